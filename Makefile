@@ -1,0 +1,46 @@
+# The two commands a new user runs: `make play` and `make test`. `make bench`
+# runs the benchmarks.
+JOBS ?= $(shell nproc 2>/dev/null || echo 4)
+BUILD_PLAY ?= build/play
+BUILD_TEST ?= build/test
+BUILD_BENCH ?= build/bench
+CONTENT ?= content
+
+.PHONY: play test bench deps content clean
+
+deps:
+	@tools/install-deps.sh
+
+$(BUILD_PLAY)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_PLAY) -DCMAKE_BUILD_TYPE=Release -DVDV_TESTS=OFF
+
+build-play: deps $(BUILD_PLAY)/CMakeCache.txt
+	cmake --build $(BUILD_PLAY) -j $(JOBS)
+
+# The placeholder content, written once (again when the generator changes).
+content: build-play
+	@if [ ! -f $(CONTENT)/.written ] || [ $(BUILD_PLAY)/tools/contentgen/contentgen -nt $(CONTENT)/.written ]; then \
+	  echo "Writing the placeholder content into $(CONTENT)/"; \
+	  $(BUILD_PLAY)/tools/contentgen/contentgen $(CONTENT) && touch $(CONTENT)/.written; \
+	fi
+
+play: content
+	@if [ -x $(BUILD_PLAY)/game/vurodavavazu ]; then \
+	  cd $(CONTENT) && "$(CURDIR)/$(BUILD_PLAY)/game/vurodavavazu"; \
+	else \
+	  echo "The platform and tools are built; the game itself is not part of this build yet."; \
+	fi
+
+test: deps
+	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVDV_SANITIZE=ON
+	cmake --build $(BUILD_TEST) -j $(JOBS)
+	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  VDV_BACKEND=headless ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DVDV_TESTS=OFF -DVDV_BENCH=ON
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+	cd $(BUILD_BENCH) && VDV_BACKEND=headless ./bench/vdv_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,84 @@
+#include "fault_injection.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/test_hooks.h"
+
+namespace platform {
+namespace {
+
+struct FaultPlan {
+  std::map<std::string, int> calls;
+  std::map<std::string, std::set<int>> failAt;
+  std::map<std::string, int> failFrom;
+};
+
+// The audio thread never touches faults, but keep the table safe anyway.
+std::mutex& PlanMutex() {
+  static std::mutex m;
+  return m;
+}
+FaultPlan& Plan() {
+  static FaultPlan plan;
+  return plan;
+}
+std::vector<std::function<void()>>& Resets() {
+  static std::vector<std::function<void()>> resets;
+  return resets;
+}
+
+}  // namespace
+
+namespace fault {
+
+bool ShouldFail(const char* operation) {
+  std::lock_guard<std::mutex> lock(PlanMutex());
+  FaultPlan& plan = Plan();
+  const std::string name(operation);
+  const int n = ++plan.calls[name];
+  auto at = plan.failAt.find(name);
+  if (at != plan.failAt.end() && at->second.count(n)) return true;
+  auto from = plan.failFrom.find(name);
+  return from != plan.failFrom.end() && n >= from->second;
+}
+
+void RegisterReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+
+}  // namespace fault
+
+namespace hooks {
+
+void FailCall(const std::string& operation, int nth) {
+  std::lock_guard<std::mutex> lock(PlanMutex());
+  FaultPlan& plan = Plan();
+  plan.failAt[operation].insert(plan.calls[operation] + nth);
+}
+
+void FailCallsFrom(const std::string& operation, int nth) {
+  std::lock_guard<std::mutex> lock(PlanMutex());
+  FaultPlan& plan = Plan();
+  plan.failFrom[operation] = plan.calls[operation] + nth;
+}
+
+void ResetFaults() {
+  std::lock_guard<std::mutex> lock(PlanMutex());
+  Plan() = FaultPlan{};
+}
+
+int CallCount(const std::string& operation) {
+  std::lock_guard<std::mutex> lock(PlanMutex());
+  auto it = Plan().calls.find(operation);
+  return it == Plan().calls.end() ? 0 : it->second;
+}
+
+void ResetAll() {
+  ResetFaults();
+  for (auto& reset : Resets()) reset();
+}
+
+}  // namespace hooks
+}  // namespace platform
