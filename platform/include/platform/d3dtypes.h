@@ -52,3 +52,21 @@ inline D3DCOLOR D3DRGBA_BYTES(unsigned r, unsigned g, unsigned b, unsigned a) {
 #define RGBA_GETRED(c) (((c) >> 16) & 0xff)
 #define RGBA_GETGREEN(c) (((c) >> 8) & 0xff)
 #define RGBA_GETBLUE(c) ((c) & 0xff)
+
+// A vertex in model space with its normal and texture coordinates.
+struct D3DVERTEX {
+  D3DVALUE x, y, z;
+  D3DVALUE nx, ny, nz;
+  D3DVALUE tu, tv;
+};
+typedef D3DVERTEX* LPD3DVERTEX;
+
+// A vertex already in screen pixels: sz is the depth 0..1, rhw 1/w.
+struct D3DTLVERTEX {
+  D3DVALUE sx, sy, sz;
+  D3DVALUE rhw;
+  D3DCOLOR color;
+  D3DCOLOR specular;
+  D3DVALUE tu, tv;
+};
+typedef D3DTLVERTEX* LPD3DTLVERTEX;
