@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -167,39 +168,42 @@ TEST(BmpFile, RefusesBrokenFilesWithoutReadingPastThem) {
     BmpSpec spec;
     size_t cut;                                // bytes dropped from the end
     std::vector<std::pair<size_t, uint32_t>> patch;  // 32-bit values written at offsets
+    const char* reason;                               // part of the expected message
+    size_t keep = SIZE_MAX;                           // bytes kept from the start
   };
   const Case cases[] = {
-      {"bad magic", good24, 0, {{0, 0x0000'4D42 + 1}}},
-      {"zero width", good24, 0, {{18, 0}}},
-      {"negative width", good24, 0, {{18, static_cast<uint32_t>(-4)}}},
-      {"zero height", good24, 0, {{22, 0}}},
-      {"huge width", good24, 0, {{18, 16385}}},
-      {"huge top-down height", good24, 0, {{22, static_cast<uint32_t>(-16385)}}},
-      {"most negative height", good24, 0, {{22, 0x8000'0000u}}},
-      {"core header", good24, 0, {{14, 12}}},
-      {"header past the end", good24, 0, {{14, 0xFFFF'FFFFu}}},
-      {"16-bit depth", good24, 0, {{28, 0x0010'0001u << 0}}},
-      {"compressed", good24, 0, {{30, 1}}},
-      {"two planes", good24, 0, {{26, 0x0018'0002u}}},
-      {"pixel offset past the end", good24, 0, {{10, 0xFFFF'FFF0u}}},
-      {"pixel offset inside the headers", good24, 0, {{10, 20}}},
-      {"truncated pixels", good24, 12, {}},
-      {"palette of 257 colours", good8, 0, {{46, 257}}},
-      {"palette past the end", good8, 0, {{46, 200}}},
-      {"pixel index past the palette", good8, 0, {{46, 15}}},
-      {"truncated palette", {1, 1, 8, 40, 16, 16, {}}, 4 + 4 * 8, {}},
+      {"bad magic", good24, 0, {{0, 0x4D43}}, "signature"},
+      {"zero width", good24, 0, {{18, 0}}, "dimensions"},
+      {"negative width", good24, 0, {{18, static_cast<uint32_t>(-4)}}, "dimensions"},
+      {"zero height", good24, 0, {{22, 0}}, "dimensions"},
+      {"huge width", good24, 0, {{18, 16385}}, "too large"},
+      {"huge top-down height", good24, 0, {{22, static_cast<uint32_t>(-16385)}}, "too large"},
+      {"most negative height", good24, 0, {{22, 0x8000'0000u}}, "too large"},
+      {"core header", good24, 0, {{14, 12}}, "header size"},
+      {"header past the end", good24, 0, {{14, 0xFFFF'FFFFu}}, "header runs past"},
+      {"16-bit depth", good24, 0, {{28, 16}}, "depth"},
+      {"compressed", good24, 0, {{30, 1}}, "compressed"},
+      {"two planes", good24, 0, {{26, 0x0018'0002u}}, "plane"},
+      {"pixel offset past the end", good24, 0, {{10, 0xFFFF'FFF0u}}, "pixel data runs past"},
+      {"pixel offset inside the headers", good24, 0, {{10, 20}}, "overlaps"},
+      {"truncated pixels", good24, 12, {}, "pixel data runs past"},
+      {"truncated header", good24, 0, {}, "too short", 30},
+      {"palette of 257 colours", good8, 0, {{46, 257}}, "palette of 257"},
+      {"palette past the end", good8, 0, {{46, 200}}, "palette runs past"},
+      {"pixel index past the palette", good8, 0, {{46, 15}}, "colour 15 of a 15-colour palette"},
+      {"truncated palette", {1, 1, 8, 40, 16, 16, {}}, 4 + 4 * 8, {}, "palette runs past"},
   };
   for (const Case& c : cases) {
     Bytes file = Build(c.spec);
-    file.resize(file.size() - c.cut);
     for (const auto& p : c.patch) Put(file, p.first, p.second, 4);
+    file.resize(std::min(file.size() - c.cut, c.keep));
     // An exact-size heap copy lets the address sanitizer catch any over-read.
     std::vector<uint8_t> exact(file.begin(), file.end());
     bmp::Image image;
     image.width = 77;
     std::string error;
     EXPECT_FALSE(bmp::Decode(exact.data(), exact.size(), image, &error)) << c.name;
-    EXPECT_FALSE(error.empty()) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(image.width, 77) << c.name << ": output touched on failure";
   }
   bmp::Image image;
