@@ -9,6 +9,10 @@
 #include "shared/graphics_slots.h"
 #include "shared/platform_types.h"
 
+// The outcome of the device enumeration: hardware device found, its GUID and
+// the z-buffer depth to create.
+extern DeviceChoice g_deviceChoice;
+
 // Clears the graphics slots, resets the game globals, then brings up
 // DirectDraw and Direct3D; on failure releases everything, shows its own box
 // and returns 0, else 1.
