@@ -1,0 +1,48 @@
+// The title scene: its state table, picture loading and the hand-over to the
+// battle (PictureSlot, g_pictureSlots and TitlePictureId are in
+// "shared/pictures.h"). Defined in screens/title.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "shared/pictures.h"
+
+// States of the title, the index of g_titleStateTable.
+enum TitleState {
+  TITLE_LOAD = 0,
+  TITLE_INTRO = 1,
+  TITLE_MENU = 2,
+  TITLE_OPTIONS = 3,
+  TITLE_LOADING = 4,
+};
+
+// A title state function: 1 to go on, 0 to end the program.
+using TitleStateFunction = int (*)();
+
+// The running title state (a TitleState), 0 at program start.
+extern int g_titleState;
+
+// LoadTitlePictures, RunTitleIntro, RunTitleMenu, RunOptionsScreen,
+// RunLoadingToGame, indexed by TitleState.
+extern const TitleStateFunction g_titleStateTable[5];
+
+// Millisecond time at which the current title frame started; also the clock of
+// the intro's and the options screen's one-second pauses.
+extern uint32_t g_titleFrameTime;
+
+// 1 once the hand-over to the battle has started the game.
+extern int g_loadingStarted;
+
+// Scene function SCENE_TITLE: paces to 16.67 ms, polls the input, runs the
+// current title state and presents the frame; always 1.
+int RunTitleScene();
+
+// Title state TITLE_LOAD: loads the title pictures not yet loaded, with their
+// rectangles and pixel copies, then starts the intro; 1, or 0 when a picture
+// fails to load.
+int LoadTitlePictures();
+
+// Starts the game on its first call, then fades the loading picture out and
+// releases the title pictures and hands over to the battle; 1, or 0 when
+// StartGame fails (everything is then released).
+int RunLoadingToGame();
