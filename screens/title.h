@@ -6,29 +6,7 @@
 #include <cstdint>
 
 #include "shared/pictures.h"
-
-// States of the title, the index of g_titleStateTable.
-enum TitleState {
-  TITLE_LOAD = 0,
-  TITLE_INTRO = 1,
-  TITLE_MENU = 2,
-  TITLE_OPTIONS = 3,
-  TITLE_LOADING = 4,
-};
-
-// A title state function: 1 to go on, 0 to end the program.
-using TitleStateFunction = int (*)();
-
-// The running title state (a TitleState), 0 at program start.
-extern int g_titleState;
-
-// LoadTitlePictures, RunTitleIntro, RunTitleMenu, RunOptionsScreen,
-// RunLoadingToGame, indexed by TitleState.
-extern const TitleStateFunction g_titleStateTable[5];
-
-// Millisecond time at which the current title frame started; also the clock of
-// the intro's and the options screen's one-second pauses.
-extern uint32_t g_titleFrameTime;
+#include "shared/title.h"  // TitleState, the state table, the frame time
 
 // 1 once the hand-over to the battle has started the game.
 extern int g_loadingStarted;

@@ -2,15 +2,12 @@
 // menu. Defined in screens/title_intro.cpp.
 #pragma once
 
+#include "shared/title.h"
+
 // The intro's current step, 0..9; 0 at program start and after every intro.
 extern int g_introStep;
 
-// How far the sparkles have flown along their curves, 0 to 1.
-extern float g_introBlend;
-
-// Top-left canvas pixel of each sparkle's 8x8 sprite, read by DrawTitleShine.
-extern int g_shineX[400];
-extern int g_shineY[400];
+// g_introBlend, g_shineX and g_shineY are in "shared/title.h".
 
 // Each sparkle's curve: start, two control points and target, in canvas pixels.
 extern int g_shineStartX[400];
