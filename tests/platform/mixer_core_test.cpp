@@ -124,6 +124,15 @@ TEST(Mixer, ResampledLoopInterpolatesFromItsLastFrameIntoItsFirst) {
   const auto out = MixFrames(m, 12);
   const int16_t want[] = {1000, 1500, 2000, 2500, 3000, 2000, 1000, 1500, 2000, 2500, 3000, 2000};
   for (int k = 0; k < 12; ++k) EXPECT_EQ(out[2 * k], want[k]) << "frame " << k;
+
+  // Faster than the output: two frames a step, the step over the end keeping
+  // its overshoot.
+  auto fast = MakeVoice(Format(1, 16, 88200), {100, 200, 300});
+  Mixer m2;
+  m2.Play(fast, true);
+  const auto out2 = MixFrames(m2, 7);
+  const int16_t want2[] = {100, 300, 200, 100, 300, 200, 100};
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(out2[2 * k], want2[k]) << "frame " << k;
 }
 
 TEST(Mixer, SumsVoicesAndSaturatesInsteadOfWrapping) {
