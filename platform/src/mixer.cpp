@@ -69,8 +69,10 @@ bool IsMixableFormat(const PcmFormat& f) {
 Voice::Voice(const PcmFormat& format, uint32_t bytes)
     : format_(format),
       data_(bytes, 0),
-      frames_(bytes / static_cast<uint32_t>(format.BlockAlign())),
-      step_((static_cast<uint64_t>(format.rate) << 32) / kOutputRate) {}
+      // A format the mixer cannot play leaves the voice without frames: it
+      // ends as soon as it is played.
+      frames_(IsMixableFormat(format) ? bytes / static_cast<uint32_t>(format.BlockAlign()) : 0),
+      step_(IsMixableFormat(format) ? (static_cast<uint64_t>(format.rate) << 32) / kOutputRate : 1) {}
 
 void Mixer::Play(const std::shared_ptr<Voice>& voice, bool looping) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -197,4 +197,16 @@ TEST(Mixer, LockedVoiceIsSilentButKeepsTime) {
   EXPECT_EQ(MixFrames(m, 1)[0], 7000);
 }
 
+TEST(Mixer, VoiceOfAnUnplayableFormatEndsSilently) {
+  Mixer m;
+  for (const PcmFormat& f : {Format(0, 16, 44100), Format(1, 12, 44100), Format(2, 8, 0)}) {
+    auto v = std::make_shared<Voice>(f, 64);
+    std::memset(v->Data(), 0x40, 64);
+    m.Play(v, true);
+    const auto out = MixFrames(m, 4);
+    EXPECT_EQ(out, std::vector<int16_t>(8, 0));
+    EXPECT_FALSE(m.State(*v).playing);
+  }
+}
+
 }  // namespace
