@@ -66,6 +66,7 @@ const bool g_resetRegistered = [] {
     LockState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     ReleaseLocked(state);
+    if (state.privateDir) ::rmdir(DirLocked(state).c_str());
     const char* tmp = std::getenv("TMPDIR");
     state.overridden = true;
     state.privateDir = true;
