@@ -14,6 +14,7 @@
 #include "platform/test_hooks_core.h"
 #include "platform/user32.h"
 #include "platform/winmm.h"
+#include "winmm_clock.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void Enqueue(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   msg.message = message;
   msg.wParam = wParam;
   msg.lParam = lParam;
-  msg.time = platform::hooks::Clock();
+  msg.time = platform::ClockNowWithoutStep();
   State().queue.push_back(msg);
 }
 
@@ -91,7 +92,8 @@ bool Matches(const MSG& msg, HWND filter, UINT low, UINT high) {
   } else if (filter && msg.hwnd != filter) {
     return false;
   }
-  return (low == 0 && high == 0) || (msg.message >= low && msg.message <= high);
+  // WM_QUIT is taken whatever the range, as on Windows.
+  return (low == 0 && high == 0) || msg.message == WM_QUIT || (msg.message >= low && msg.message <= high);
 }
 
 void ResetUser32() {
@@ -231,12 +233,11 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
     return TRUE;
   }
   // WM_QUIT from PostQuitMessage comes once everything posted is through.
-  const bool quitWanted = (filterMin == 0 && filterMax == 0) || (WM_QUIT >= filterMin && WM_QUIT <= filterMax);
-  if (state.quitPending && quitWanted) {
+  if (state.quitPending) {
     *msg = MSG{};
     msg->message = WM_QUIT;
     msg->wParam = static_cast<WPARAM>(state.quitCode);
-    msg->time = platform::hooks::Clock();
+    msg->time = platform::ClockNowWithoutStep();
     if (removeFlags & PM_REMOVE) state.quitPending = false;
     return TRUE;
   }

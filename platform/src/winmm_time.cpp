@@ -9,6 +9,7 @@
 #include "fault_injection.h"
 #include "platform/test_hooks_core.h"
 #include "platform/winmm.h"
+#include "winmm_clock.h"
 
 namespace {
 
@@ -25,15 +26,24 @@ const bool g_resetRegistered = [] {
   return true;
 }();
 
+uint32_t RealMilliseconds() {
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
 }  // namespace
 
 DWORD timeGetTime() {
   if (platform::CurrentBackend().UsesVirtualClock()) return g_virtualNow.fetch_add(g_virtualStep);
-  const auto since = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+  return RealMilliseconds();
 }
 
 namespace platform {
+
+uint32_t ClockNowWithoutStep() {
+  return CurrentBackend().UsesVirtualClock() ? g_virtualNow.load() : RealMilliseconds();
+}
+
 namespace hooks {
 
 void SetClock(uint32_t ms) { g_virtualNow = ms; }
