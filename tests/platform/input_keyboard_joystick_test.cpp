@@ -21,7 +21,7 @@ TEST(Keyboard, ScriptedKeysShowWithTheHighBit) {
   }
   hooks::SetKeyHeld('X', false);
   GetKeyboardState(state);
-  EXPECT_EQ(state['X'], 0);
+  EXPECT_EQ(state[0x58], 0);  // X
   EXPECT_FALSE(GetKeyboardState(nullptr));
 }
 
@@ -30,15 +30,15 @@ TEST(Keyboard, QueuedPressesHoldTheKeyOnceThePumpSeesThem) {
   BYTE state[256];
   hooks::QueueKeyDown('Z');
   GetKeyboardState(state);
-  EXPECT_EQ(state['Z'], 0) << "not before the message pump has run";
+  EXPECT_EQ(state[0x5A], 0) << "not before the message pump has run";
   MSG msg;
   PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // no window: the key messages go nowhere
   GetKeyboardState(state);
-  EXPECT_EQ(state['Z'], 0x80);
+  EXPECT_EQ(state[0x5A], 0x80);
   hooks::QueueKeyUp('Z');
   PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
   GetKeyboardState(state);
-  EXPECT_EQ(state['Z'], 0);
+  EXPECT_EQ(state[0x5A], 0);
   hooks::SetKeyHeld(VK_LEFT, true);
   hooks::ResetAll();
   GetKeyboardState(state);
