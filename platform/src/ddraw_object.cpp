@@ -63,7 +63,7 @@ void AddSurfaceQueryExtension(SurfaceQueryExtension extension) {
 const std::vector<SurfaceQueryExtension>& SurfaceQueryExtensions() { return MutableSurfaceExtensions(); }
 
 HRESULT DirectDraw::QueryInterface(REFIID riid, void** object) {
-  if (fault::ShouldFail("QueryInterface")) return E_NOINTERFACE;
+  if (fault::ShouldFail("IDirectDraw::QueryInterface")) return E_NOINTERFACE;
   if (!object) return E_POINTER;
   *object = nullptr;
   if (riid == IID_IUnknown || riid == IID_IDirectDraw || riid == IID_IDirectDraw2) {
