@@ -32,14 +32,43 @@ struct KeyRange {
   uint16_t high;
 };
 
-// Source pixels inside the key range leave the destination as it was; written
-// as a select so the compiler can vectorise it.
+// Eight pixels at a time; loads and stores through memcpy, so rows need no
+// alignment.
+typedef uint16_t Pixels8 __attribute__((vector_size(16)));
+
+inline Pixels8 Load8(const uint16_t* p) {
+  Pixels8 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void Store8(uint16_t* p, Pixels8 v) { std::memcpy(p, &v, sizeof v); }
+
+// Source pixels inside the key range leave the destination as it was: a
+// select by mask, eight pixels a step.
 inline void KeyedRow(uint16_t* dst, const uint16_t* src, int count, uint16_t low, uint16_t high) {
-  for (int x = 0; x < count; ++x) {
-    const uint16_t v = src[x];
-    const bool transparent = static_cast<uint16_t>(v - low) <= static_cast<uint16_t>(high - low);
-    dst[x] = transparent ? dst[x] : v;
+  const uint16_t span = static_cast<uint16_t>(high - low);
+  const Pixels8 lows = Pixels8{} + low, spans = Pixels8{} + span;
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const Pixels8 v = Load8(src + x);
+    const Pixels8 opaque = reinterpret_cast<Pixels8>((v - lows) > spans);
+    Store8(dst + x, (v & opaque) | (Load8(dst + x) & ~opaque));
   }
+  for (; x < count; ++x) {
+    const uint16_t v = src[x];
+    if (static_cast<uint16_t>(v - low) > span) dst[x] = v;
+  }
+}
+
+// Each source pixel written twice: the 320x240 screens doubled onto 640x480.
+inline void DoubledRow(uint16_t* dst, const uint16_t* src, int sourceCount) {
+  int x = 0;
+  for (; x + 8 <= sourceCount; x += 8) {
+    const Pixels8 v = Load8(src + x);
+    Store8(dst + 2 * x, __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3));
+    Store8(dst + 2 * x + 8, __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7));
+  }
+  for (; x < sourceCount; ++x) dst[2 * x] = dst[2 * x + 1] = src[x];
 }
 
 void CopySameSize(PixelStore& dst, const RECT& d, View src, const RECT& s, const KeyRange& key) {
@@ -83,11 +112,7 @@ void Stretch(PixelStore& dst, const RECT& d, View src, const RECT& s, const KeyR
     const uint16_t* in = src.Row(sy);
     uint16_t* row = key.on ? scratch.data() : out;
     if (doubleWidth) {
-      in += s.left;
-      for (int x = 0; x < sw; ++x) {
-        row[2 * x] = in[x];
-        row[2 * x + 1] = in[x];
-      }
+      DoubledRow(row, in + s.left, sw);
     } else {
       for (int x = 0; x < dw; ++x) row[x] = in[columns[static_cast<size_t>(x)]];
     }
