@@ -38,7 +38,8 @@ void AddDirectDrawQueryExtension(DirectDrawQueryExtension extension);
 
 // The same for surfaces (IUnknown and IDirectDrawSurface are answered by the
 // surface). `pixels` is the surface's store (null for a z-buffer): an object
-// made here may keep it so the pixels outlive the surface.
+// made here may keep it so the pixels outlive the surface. An extension that
+// answers only for textures checks IsTexture(surface) itself.
 using SurfaceQueryExtension =
     std::function<HRESULT(IDirectDrawSurface* surface, SharedPixels pixels, REFIID riid, void** object)>;
 void AddSurfaceQueryExtension(SurfaceQueryExtension extension);

@@ -1,6 +1,15 @@
 // Hooks for tests and tools only: settings of the DirectDraw display and a
 // capture of what the player sees. hooks::ResetAll() puts them back to their
 // defaults (5-6-5, 8 MiB of video memory).
+//
+// Fault names (hooks::FailCall) of the DirectDraw calls: DirectDrawCreate,
+// SetCooperativeLevel, SetDisplayMode, RestoreDisplayMode (a display that
+// cannot be restored), CreateSurface, IDirectDraw::QueryInterface,
+// GetAvailableVidMem, IDirectDrawSurface::QueryInterface (a texture interface
+// that cannot be had), GetAttachedSurface, AddAttachedSurface, GetSurfaceDesc,
+// GetPixelFormat, Blt, Lock, Unlock, SetColorKey, GetColorKey, GetDC,
+// ReleaseDC, Restore. SetCooperativeLevel and Lock share their names with
+// DirectSound's calls: count the calls of both when planning the nth.
 #pragma once
 
 #include <cstdint>
