@@ -110,7 +110,6 @@ TEST_F(Display, BadSurfaceDescriptionsAreRefused) {
       {"z depth 8", withDepth(Desc(sized | DDSD_ZBUFFERBITDEPTH, DDSCAPS_ZBUFFER, 8, 8), 8), DDERR_INVALIDPARAMS},
       {"other layout", withFormat(Desc(sized | DDSD_PIXELFORMAT, DDSCAPS_TEXTURE, 8, 8), 0x7C00, 0x03E0, 0x1F),
        DDERR_INVALIDPIXELFORMAT},
-      {"sized primary", Desc(sized, DDSCAPS_PRIMARYSURFACE, 640, 480), DDERR_PRIMARYSURFACEALREADYEXISTS},
   };
   for (const Case& c : cases) {
     DDSURFACEDESC desc = c.desc;
@@ -199,9 +198,16 @@ TEST_F(Display, BackBufferHeldByTheGameOutlivesItsPrimary) {
   EXPECT_EQ(backBuffer->Release(), 0u);
   backBuffer = nullptr;
   EXPECT_TRUE(watch.expired());
-  // With the primary gone a new one may be made.
+  // With the primary gone a new one may be made, of the display's size and
+  // with one back buffer at most.
+  DDSURFACEDESC sized = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_PRIMARYSURFACE, 320, 240);
+  EXPECT_EQ(ddraw->CreateSurface(&sized, &primary, nullptr), DDERR_INVALIDPARAMS);
+  DDSURFACEDESC two = Desc(DDSD_CAPS | DDSD_BACKBUFFERCOUNT, 0x6218);
+  two.dwBackBufferCount = 2;
+  EXPECT_EQ(ddraw->CreateSurface(&two, &primary, nullptr), DDERR_INVALIDPARAMS);
   DDSURFACEDESC desc = Desc(DDSD_CAPS, DDSCAPS_PRIMARYSURFACE);
   ASSERT_EQ(ddraw->CreateSurface(&desc, &primary, nullptr), DD_OK);
+  EXPECT_EQ(FreeVideo(), hooks::kDefaultVideoMemoryBytes - 640u * 480 * 2);
 }
 
 TEST_F(Display, ZBufferAttachesToTheBackBufferAndLivesWithIt) {
