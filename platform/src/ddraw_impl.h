@@ -61,7 +61,6 @@ struct SurfaceSetup {
   int width = 0;
   int height = 0;
   int zBufferDepth = 0;  // non-zero for a z-buffer
-  bool videoMemory = false;
   uint32_t videoBytes = 0;  // charged to the display; refunded at destruction
   int pitchPixels = 0;
 };

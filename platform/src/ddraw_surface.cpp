@@ -145,7 +145,6 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* sur
   }
   const bool video = (caps & DDSCAPS_VIDEOMEMORY) != 0;
   setup.caps = caps;
-  setup.videoMemory = video;
   setup.pitchPixels = PitchFor(setup.width, caps);
   setup.videoBytes = video ? videoBytes / static_cast<uint32_t>(1 + backBuffers) : 0;
 

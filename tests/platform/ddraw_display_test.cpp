@@ -240,6 +240,16 @@ TEST_F(Display, ZBufferAttachesToTheBackBufferAndLivesWithIt) {
   EXPECT_EQ(z->Release(), 1u);  // the back buffer keeps it
   EXPECT_EQ(ddraw::ZBufferBitDepth(ddraw::AttachedZBuffer(backBuffer)), 16);
   small->Release();
+
+  // A video-memory z-buffer takes its depth's bytes per pixel.
+  const DWORD before = FreeVideo();
+  desc.ddsCaps.dwCaps = DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY;
+  desc.dwZBufferBitDepth = 32;
+  IDirectDrawSurface* deep = nullptr;
+  ASSERT_EQ(ddraw->CreateSurface(&desc, &deep, nullptr), DD_OK);
+  EXPECT_EQ(FreeVideo(), before - 640u * 480 * 4);
+  deep->Release();
+  EXPECT_EQ(FreeVideo(), before);
 }
 
 TEST_F(Display, QueryInterfaceAnswersItsOwnAndAsksTheExtensions) {
