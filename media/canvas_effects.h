@@ -30,6 +30,10 @@ int DrawTitleShine(int picture, int sprite);
 // call; 1 while the fade runs, 0 on the call that finishes it.
 int CrossFadePicture(int target, int source, int speed);
 
+// Abandons an open cross-fade run, so that the next CrossFadePicture call
+// starts a new one from its source (for a screen left in the middle of a fade).
+void CancelCrossFade();
+
 // Draws `picture` onto the canvas with every line shifted by a growing sine
 // wave; -1 resets the wave; always 1.
 int DrawWaveDistortion(int picture);

@@ -19,3 +19,7 @@ int LineFadeOut(int toWhite, int picture, int redStep, int greenStep, int blueSt
 int LineFadeIn(int fromWhite, int picture, int redStep, int greenStep, int blueStep, int bandTop,
                int segmentStart, int bandBottom, int segmentEnd, int growUp, int growLeft,
                int growDown, int growRight, int randomDivisor, int fullFromCall);
+
+// Abandons any open fade-out or fade-in run, so that the next call of each
+// starts a new run (for a screen left in the middle of a fade).
+void CancelLineFades();

@@ -1,0 +1,236 @@
+// Line fades of the 320x240 canvas. A band of lines grows up and down from its
+// start; band lines light up at random and their lit segment widens, and from
+// a given call on every band line fades over the whole width. Each routine
+// keeps one run's state between calls.
+#include "media/line_fades.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "media/canvas_effects.h"
+#include "platform/ddraw.h"
+#include "platform/windows.h"
+#include "shared/graphics_slots.h"
+#include "shared/pictures.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+struct LineFadeRun {
+  int running;
+  int counter;
+  int bandTop;
+  int bandBottom;  // exclusive
+  int active[kHeight];
+  int segmentStart[kHeight];
+  int segmentEnd[kHeight];  // exclusive
+  int steps[3];             // red, green, blue, in units of their own channel
+};
+
+LineFadeRun g_fadeOutRun;
+LineFadeRun g_fadeInRun;
+
+struct FadeArgs {
+  int white;
+  int picture;
+  int step[3];
+  int bandTop;
+  int segmentStart;
+  int bandBottom;
+  int segmentEnd;
+  int growUp;
+  int growLeft;
+  int growDown;
+  int growRight;
+  int divisor;
+  int fullFrom;
+};
+
+int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
+
+uint16_t* PicturePixels(int index) {
+  if (index < 0 || index >= static_cast<int>(sizeof(g_pictureSlots) / sizeof(g_pictureSlots[0])))
+    return nullptr;
+  return g_pictureSlots[index].pixels;
+}
+
+// The canvas locked for pixel work, addressed row by row with its pitch; when
+// it is missing, cannot be locked or is smaller than 320x240 nothing is drawn
+// (the run still counts its calls, so it ends on time).
+class CanvasLock {
+ public:
+  CanvasLock() {
+    surface_ = g_pictureSlots[PICTURE_CANVAS].surface;
+    if (!surface_) return;
+    DDSURFACEDESC desc;
+    std::memset(&desc, 0, sizeof(desc));
+    desc.dwSize = DDSURFACEDESC_GAME_SIZE;
+    if (surface_->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != 0) return;
+    locked_ = true;
+    if (desc.lpSurface && desc.dwWidth >= kWidth && desc.dwHeight >= kHeight && desc.lPitch >= kWidth * 2) {
+      base_ = static_cast<unsigned char*>(desc.lpSurface);
+      pitch_ = desc.lPitch;
+    }
+  }
+  ~CanvasLock() {
+    if (locked_) surface_->Unlock(nullptr);
+  }
+  CanvasLock(const CanvasLock&) = delete;
+  CanvasLock& operator=(const CanvasLock&) = delete;
+
+  bool ok() const { return base_ != nullptr; }
+  uint16_t* Row(int y) const { return reinterpret_cast<uint16_t*>(base_ + static_cast<long>(y) * pitch_); }
+  void CopyFrom(const uint16_t* packed) const {
+    if (!packed) return;
+    for (int y = 0; y < kHeight; ++y) std::memcpy(Row(y), packed + y * kWidth, kWidth * sizeof(uint16_t));
+  }
+  void CopyTo(uint16_t* packed) const {
+    if (!packed) return;
+    for (int y = 0; y < kHeight; ++y) std::memcpy(packed + y * kWidth, Row(y), kWidth * sizeof(uint16_t));
+  }
+
+ private:
+  IDirectDrawSurface* surface_ = nullptr;
+  bool locked_ = false;
+  unsigned char* base_ = nullptr;
+  long pitch_ = 0;
+};
+
+void StartRun(LineFadeRun& run, const FadeArgs& args, bool fadeIn) {
+  run.running = 1;
+  if (args.picture != 0) {
+    CanvasLock canvas;
+    if (canvas.ok()) {
+      if (fadeIn) {
+        const uint16_t white = static_cast<uint16_t>(g_pixelFormat.mask[0] | g_pixelFormat.mask[1] |
+                                                     g_pixelFormat.mask[2]);
+        for (int y = 0; y < kHeight; ++y) {
+          uint16_t* row = canvas.Row(y);
+          for (int x = 0; x < kWidth; ++x) row[x] = args.white == 1 ? static_cast<uint16_t>(row[x] | white) : 0;
+        }
+      } else {
+        canvas.CopyFrom(PicturePixels(args.picture));
+      }
+      canvas.CopyTo(PicturePixels(PICTURE_CANVAS));
+    }
+  }
+  std::memset(run.active, 0, sizeof(run.active));
+  std::memset(run.segmentStart, 0, sizeof(run.segmentStart));
+  std::memset(run.segmentEnd, 0, sizeof(run.segmentEnd));
+  run.bandTop = Clamp(args.bandTop, 0, kHeight);
+  run.bandBottom = Clamp(args.bandBottom, 0, kHeight);
+  run.counter = 0;
+  const int narrowest =
+      static_cast<int>(MinOf3(g_pixelFormat.bits[0], g_pixelFormat.bits[1], g_pixelFormat.bits[2]));
+  for (int c = 0; c < 3; ++c) run.steps[c] = args.step[c] << (g_pixelFormat.bits[c] - narrowest);
+}
+
+// One call of a run; 1 while it goes on, 0 on the call that ends it.
+int StepRun(LineFadeRun& run, const FadeArgs& args, bool fadeIn) {
+  if (!run.running) StartRun(run, args, fadeIn);
+
+  CanvasLock canvas;
+  ++run.counter;
+  run.bandTop -= args.growUp;
+  if (run.bandTop < 0) run.bandTop = 0;
+  run.bandBottom += args.growDown;
+  if (run.bandBottom > kHeight) run.bandBottom = kHeight;
+
+  uint32_t mask[3];
+  long long step[3];
+  for (int c = 0; c < 3; ++c) {
+    mask[c] = g_pixelFormat.mask[c];
+    step[c] = static_cast<long long>(run.steps[c]) << g_pixelFormat.shift[c];
+  }
+  // Fading in toward the canvas's own copy (picture 0) leaves it as it is.
+  const uint16_t* target = fadeIn ? PicturePixels(args.picture) : nullptr;
+  const int divisor = args.divisor < 1 ? 1 : args.divisor;
+  const int inactiveStart = Clamp(args.segmentStart, 0, kWidth);
+  const int inactiveEnd = Clamp(args.segmentEnd, 0, kWidth);
+
+  for (int y = run.bandTop; y < run.bandBottom; ++y) {
+    if (run.counter >= args.fullFrom) {
+      run.active[y] = 1;
+      run.segmentStart[y] = 0;
+      run.segmentEnd[y] = kWidth;
+    }
+    if (run.active[y]) {
+      run.segmentEnd[y] = Clamp(run.segmentEnd[y] + args.growRight, 0, kWidth);
+      run.segmentStart[y] = Clamp(run.segmentStart[y] - args.growLeft, 0, kWidth);
+    } else {
+      run.segmentStart[y] = inactiveStart;
+      run.segmentEnd[y] = inactiveEnd;
+      if (std::rand() % divisor == 0) run.active[y] = 1;  // widens from the next call
+    }
+    if (!canvas.ok() || (fadeIn && !target)) continue;
+
+    uint16_t* row = canvas.Row(y);
+    const uint16_t* targetRow = target ? target + y * kWidth : nullptr;
+    for (int x = run.segmentStart[y]; x < run.segmentEnd[y]; ++x) {
+      const uint32_t p = row[x];
+      uint32_t out = 0;
+      for (int c = 0; c < 3; ++c) {
+        const long long v = p & mask[c];
+        long long r;
+        if (fadeIn) {
+          const long long t = targetRow[x] & mask[c];
+          if (args.white == 1) {
+            r = v - step[c];
+            if (r < t) r = t;
+          } else {
+            r = v + step[c];
+            if (r > t) r = t;
+          }
+        } else if (args.white == 1) {
+          r = v + step[c];
+          if (r > static_cast<long long>(mask[c])) r = mask[c];
+        } else {
+          r = v - step[c];
+          if (r < 0) r = 0;
+        }
+        out += static_cast<uint32_t>(r);
+      }
+      row[x] = static_cast<uint16_t>(out);
+    }
+  }
+  if (canvas.ok()) canvas.CopyTo(PicturePixels(PICTURE_CANVAS));
+
+  const int lastCall = args.fullFrom + (fadeIn ? 32 : 60);
+  if (run.counter > lastCall) {
+    run.running = 0;
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int LineFadeOut(int toWhite, int picture, int redStep, int greenStep, int blueStep, int bandTop,
+                int segmentStart, int bandBottom, int segmentEnd, int growUp, int growLeft, int growDown,
+                int growRight, int randomDivisor, int fullFromCall) {
+  const FadeArgs args = {toWhite,  picture,  {redStep, greenStep, blueStep},
+                         bandTop,  segmentStart, bandBottom,
+                         segmentEnd, growUp, growLeft,
+                         growDown, growRight, randomDivisor,
+                         fullFromCall};
+  return StepRun(g_fadeOutRun, args, false);
+}
+
+int LineFadeIn(int fromWhite, int picture, int redStep, int greenStep, int blueStep, int bandTop,
+               int segmentStart, int bandBottom, int segmentEnd, int growUp, int growLeft, int growDown,
+               int growRight, int randomDivisor, int fullFromCall) {
+  const FadeArgs args = {fromWhite, picture,  {redStep, greenStep, blueStep},
+                         bandTop,   segmentStart, bandBottom,
+                         segmentEnd, growUp, growLeft,
+                         growDown,  growRight, randomDivisor,
+                         fullFromCall};
+  return StepRun(g_fadeInRun, args, true);
+}
+
+void CancelLineFades() {
+  g_fadeOutRun.running = 0;
+  g_fadeInRun.running = 0;
+}
