@@ -19,3 +19,21 @@ extern const CharacterEffectFunction g_characterEffectTable[3];
 
 // Advances every running effect by one tick.
 void UpdateEffects();
+
+// The updaters UpdateEffects calls, in its fixed order: the cone blast and the
+// charge aura on every tick, the scene effects 13..23 while their state is not
+// 0, then per kind and row the row's bomb followed by that kind's effect while
+// its state is not 0. A null updater is skipped, and so is every record that
+// is not completely built.
+struct EffectUpdaters {
+  EffectUpdateFunction coneBlast;                   // UpdateConeBlastEffect
+  EffectUpdateFunction chargeAura;                  // UpdateChargeAura
+  const EffectUpdateFunction* sceneEffects;         // 11 entries, records 13..23
+  CharacterEffectFunction bomb;                     // UpdateBombEffect(row)
+  const CharacterEffectFunction* characterEffects;  // 3 entries, by CharacterEffectKind
+};
+void RunEffectUpdaters(const EffectUpdaters& updaters);
+
+// 1 when record `index` has its root frame, its part array and, for every
+// part, its frame and material; an updater may only run on such a record.
+int EffectRecordBuilt(int index);

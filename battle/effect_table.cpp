@@ -1,0 +1,77 @@
+// The per-tick dispatch of the effect records. The updaters themselves are
+// written with their effects; until an updater exists its entry stays null
+// and its record is simply not advanced.
+#include "battle/effect_table.h"
+
+const EffectUpdateFunction g_effectUpdateTable[11] = {
+    nullptr,  // UpdateHealEffect
+    nullptr,  // UpdateWindEffect
+    nullptr,  // UpdateSparkleEffect
+    nullptr,  // UpdateFireEffect
+    nullptr,  // UpdateThunderEffect
+    nullptr,  // UpdateExplosionEffect
+    nullptr,  // UpdateBossFlameEffect
+    nullptr,  // UpdateFireballEffect
+    nullptr,  // UpdateMagicCircleEffect
+    nullptr,  // UpdateWaterZoneEffect
+    nullptr,  // UpdateFogEffect
+};
+
+const CharacterEffectFunction g_characterEffectTable[3] = {
+    nullptr,  // UpdateImpactRing
+    nullptr,  // UpdateGuardRing
+    nullptr,  // UpdateHitFlash
+};
+
+namespace {
+
+// Called on every tick whatever their state; null until they are written.
+constexpr EffectUpdateFunction kConeBlastUpdater = nullptr;  // UpdateConeBlastEffect
+constexpr EffectUpdateFunction kChargeAuraUpdater = nullptr;  // UpdateChargeAura
+constexpr CharacterEffectFunction kBombUpdater = nullptr;     // UpdateBombEffect
+
+constexpr int kFirstSceneEffect = FX_HEAL;
+constexpr int kSceneEffectCount = 11;
+constexpr int kRowCount = 4;
+constexpr int kCharacterKindCount = 3;
+
+}  // namespace
+
+int EffectRecordBuilt(int index) {
+  if (index < 0 || index >= 40) return 0;
+  const EffectRecord& record = g_effects[index];
+  if (!record.frame || !record.parts || record.partCount <= 0) return 0;
+  for (int i = 0; i < record.partCount; ++i) {
+    if (!record.parts[i].frame || !record.parts[i].material) return 0;
+  }
+  return 1;
+}
+
+void RunEffectUpdaters(const EffectUpdaters& updaters) {
+  if (updaters.coneBlast && EffectRecordBuilt(FX_CONE_BLAST)) updaters.coneBlast();
+  if (updaters.chargeAura && EffectRecordBuilt(FX_CHARGE_AURA)) updaters.chargeAura();
+
+  // State 100 is dispatched too: its updater parks the effect and writes 0.
+  for (int k = 0; k < kSceneEffectCount; ++k) {
+    const int index = kFirstSceneEffect + k;
+    const EffectUpdateFunction update = updaters.sceneEffects ? updaters.sceneEffects[k] : nullptr;
+    if (g_effects[index].state != FX_STATE_IDLE && update && EffectRecordBuilt(index)) update();
+  }
+
+  // Each row's bomb runs once before every kind's handler of that row, so a
+  // bomb advances three steps per tick.
+  for (int kind = 0; kind < kCharacterKindCount; ++kind) {
+    const CharacterEffectFunction update = updaters.characterEffects ? updaters.characterEffects[kind] : nullptr;
+    for (int row = 0; row < kRowCount; ++row) {
+      if (updaters.bomb && EffectRecordBuilt(FX_BOMB + row)) updaters.bomb(row);
+      const int index = FX_IMPACT_RING + 4 * kind + row;
+      if (g_effects[index].state != FX_STATE_IDLE && update && EffectRecordBuilt(index)) update(row);
+    }
+  }
+}
+
+void UpdateEffects() {
+  const EffectUpdaters updaters = {kConeBlastUpdater, kChargeAuraUpdater, g_effectUpdateTable, kBombUpdater,
+                                   g_characterEffectTable};
+  RunEffectUpdaters(updaters);
+}
