@@ -24,3 +24,8 @@ int LoadTitlePictures();
 // releases the title pictures and hands over to the battle; 1, or 0 when
 // StartGame fails (everything is then released).
 int RunLoadingToGame();
+
+// Ends a 2D frame: the canvas (record 0, rectangle 4) stretched onto the back
+// buffer (rectangle 1), waiting for the blit; nothing once either is gone.
+// Always 1.
+int BlitCanvasToBackBuffer();
