@@ -1,6 +1,7 @@
-// Starting a game from the title. The player, the stages and the battle are
-// not built yet, so a game cannot start: the title's hand-over takes its
-// failure road (everything released, then its box).
+// Starting a game from the title.
 #include "battle/game_start.h"
 
+// The player, the stage meshes and the battle are not built yet: every game
+// start fails, and the title takes its failure road (full release, the box
+// "シーンの作成に失敗しました。", quit).
 int StartGame() { return 0; }
