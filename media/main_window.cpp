@@ -7,6 +7,7 @@
 #include "platform/windows.h"
 #include "platform/winmain.h"
 
+#include "battle/battle_scene.h"
 #include "battle/effect_builders.h"
 #include "battle/startup_content.h"
 #include "media/graphics.h"
@@ -68,9 +69,9 @@ int RunStartup(HWND window) {
 
 }  // namespace
 
-// Only the title exists so far; the battle, game over and the ending cannot
-// be reached before a game starts, and their entries join once they do.
-SceneFunction const g_sceneTable[4] = {RunTitleScene, nullptr, nullptr, nullptr};
+// Game over and the ending cannot be reached before a battle is played; their
+// entries join once those screens exist.
+SceneFunction const g_sceneTable[4] = {RunTitleScene, RunBattleScene, nullptr, nullptr};
 
 int RegisterMainWindowClass(WNDPROC procedure, const char* className, HINSTANCE instance) {
   WNDCLASSA windowClass;
