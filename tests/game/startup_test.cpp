@@ -79,6 +79,7 @@ const std::vector<StartupCase>& StartupCases() {
        {SHUTDOWN, D3D_ERROR, SHUTDOWN, GRAPHICS_FAILED}},
 
       {"scene root", "CreateFrame", 1, nullptr, {SHUTDOWN, SHUTDOWN, SCENE_FAILED}},
+      {"player frame, placed right after", "CreateFrame", 3, nullptr, {SHUTDOWN, SHUTDOWN, SCENE_FAILED}},
       {"light frame", "CreateFrame", 8, nullptr, {SHUTDOWN, SHUTDOWN, SCENE_FAILED}},
       {"ambient light", "CreateLightRGB", 1, nullptr, {SHUTDOWN, SHUTDOWN, SCENE_FAILED}},
       {"directional light", "CreateLightRGB", 2, nullptr, {SHUTDOWN, SHUTDOWN, SCENE_FAILED}},
