@@ -25,6 +25,9 @@
 
 namespace battle_test {
 
+// DirectSound wants a window for its cooperative level; any handle will do.
+inline const HWND kSoundWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000));
+
 // Makes a fresh folder under the build directory the working directory for as
 // long as it lives.
 class TempWorkDir {

@@ -197,7 +197,7 @@ class ReleaseAllContentTest : public battle_test::DeviceFixture {
   void FillEverySlot() {
     ASSERT_EQ(DirectSoundCreate(nullptr, &g_directSound, nullptr), 0);
     Hold(g_directSound);
-    ASSERT_EQ(g_directSound->SetCooperativeLevel(nullptr, DSSCL_NORMAL), 0);
+    ASSERT_EQ(g_directSound->SetCooperativeLevel(battle_test::kSoundWindow, DSSCL_NORMAL), 0);
     g_primarySoundBuffer = NewSoundBuffer(DSBCAPS_PRIMARYBUFFER);
     for (IDirectSoundBuffer*& buffer : g_soundBuffers) {
       buffer = NewSoundBuffer(0);

@@ -195,7 +195,7 @@ TEST_F(StartupContentTest, TexturesLoadInOrderAndStopAtTheFirstMissing) {
 
 TEST_F(StartupContentTest, SoundsLoadIntoTheirOwnBuffersAndStopAtTheFirstMissing) {
   ASSERT_EQ(DirectSoundCreate(nullptr, &g_directSound, nullptr), 0);
-  ASSERT_EQ(g_directSound->SetCooperativeLevel(nullptr, DSSCL_NORMAL), 0);
+  ASSERT_EQ(g_directSound->SetCooperativeLevel(battle_test::kSoundWindow, DSSCL_NORMAL), 0);
   WriteAllWaves();
   ASSERT_EQ(LoadSoundEffects(), 1);
   EXPECT_TRUE(Boxes().empty());
