@@ -39,10 +39,15 @@ bool ReadWhole(HANDLE file, void* buffer, DWORD bytes) {
   return ReadFile(file, buffer, bytes, &got, nullptr) && got == bytes;
 }
 
-// Bytes of pixels the picture needs: biWidth x biHeight x (biBitCount / 8).
-unsigned long long PixelBytesNeeded(const BITMAPINFOHEADER& h) {
-  return static_cast<unsigned long long>(h.biWidth) * static_cast<unsigned long long>(h.biHeight) *
-         (h.biBitCount / 8u);
+// Pixels of a picture whose width and height were found positive.
+unsigned long long PixelCount(const BITMAPINFOHEADER& h) {
+  return static_cast<unsigned long long>(h.biWidth) * static_cast<unsigned long long>(h.biHeight);
+}
+
+// Whether `blockSize` bytes hold biWidth x biHeight x (biBitCount / 8).
+bool PixelBlockHoldsPicture(DWORD blockSize, const BITMAPINFOHEADER& h) {
+  const unsigned bytesPerPixel = h.biBitCount / 8u;
+  return bytesPerPixel == 0 || PixelCount(h) <= blockSize / bytesPerPixel;
 }
 
 // Reads the file's three blocks; the step that failed, or Done. Beyond whole
@@ -81,7 +86,7 @@ ReadStep ReadBmpFile(const char* path, BmpBlocks& blocks) {
     return ReadStep::Pixels;
   }
   const DWORD pixelSize = fileHeader.bfSize - offBits;
-  if (pixelSize < PixelBytesNeeded(header)) {
+  if (!PixelBlockHoldsPicture(pixelSize, header)) {
     CloseHandle(file);
     return ReadStep::Pixels;
   }
@@ -96,7 +101,7 @@ ReadStep ReadBmpFile(const char* path, BmpBlocks& blocks) {
 
   if (header.biBitCount == 8) {
     const unsigned long long entries = (infoSize - kInfoHeaderSize) / sizeof(RGBQUAD);
-    const unsigned long long count = PixelBytesNeeded(header);
+    const unsigned long long count = PixelCount(header);
     for (unsigned long long i = 0; i < count; ++i)
       if (blocks.pixels[i] >= entries) return ReadStep::Info;
   }
