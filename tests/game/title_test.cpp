@@ -31,6 +31,7 @@
 #include "screens/title.h"
 #include "screens/title_intro.h"
 #include "screens/title_menu.h"
+#include "shared/battle_state.h"
 #include "shared/graphics_slots.h"
 #include "shared/input.h"
 #include "shared/options.h"
@@ -578,6 +579,27 @@ TEST_F(TitleTest, ChoosingAGameTakesTheFailureRoad) {
   EXPECT_EQ(g_ddraw, nullptr);
   EXPECT_EQ(g_pictureSlots[PICTURE_CANVAS].surface, nullptr);
   EXPECT_EQ(g_sceneIndex, SCENE_TITLE);
+}
+
+// The road after a game has started: the loading picture fades out over 77
+// frames, then the title lets go of every picture and hands over to the
+// battle with a fresh tick clock.
+TEST_F(TitleTest, HandOverAfterAStartedGameSwitchesToTheBattle) {
+  StartIn(TITLE_LOADING);
+  g_loadingStarted = 1;  // as StartGame would have left it
+  g_tickClock = 0.0;
+  EXPECT_EQ(FramesUntil([] { return g_sceneIndex == SCENE_BATTLE; }), 77);
+  EXPECT_EQ(g_titleState, TITLE_LOAD);
+  EXPECT_EQ(g_loadingStarted, 0);
+  EXPECT_GE(g_tickClock, static_cast<double>(g_titleFrameTime));
+  EXPECT_LE(g_tickClock, static_cast<double>(hooks::Clock()));
+  for (const PictureSlot& slot : g_pictureSlots) {
+    EXPECT_EQ(slot.surface, nullptr);
+    EXPECT_EQ(slot.pixels, nullptr);
+    EXPECT_EQ(slot.loaded, 0);
+  }
+  EXPECT_FALSE(QuitPosted());
+  EXPECT_TRUE(hooks::MessageBoxes().empty());
 }
 
 // --- Options -----------------------------------------------------------------
