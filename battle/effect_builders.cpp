@@ -111,9 +111,18 @@ int BuildUniformScaled(int index, int partCount, Strip strip, Colour colour, D3D
 
 bool ValidRow(int row) { return row >= 0 && row < 4; }
 
-}  // namespace
+// A builder that stopped still parks whatever root it made, so the strips it
+// got to stay out of view instead of showing at the scene's origin.
+int Finish(int built, int index, IDirect3DRMFrame* reference) {
+  if (built) return 1;
+  if (IDirect3DRMFrame* root = g_effects[index].frame) {
+    root->SetPosition(reference, 0.0f, 100.0f, 0.0f);
+    root->SetOrientation(reference, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+  }
+  return 0;
+}
 
-int CreateChargeAura() {
+int BuildChargeAura() {
   constexpr int index = FX_CHARGE_AURA;
   static const D3DVALUE kScales[3][3] = {{0.7f, 1.0f, 0.7f}, {0.85f, 0.7f, 0.85f}, {1.0f, 0.5f, 1.0f}};
   if (!StartRecord(index, 3, g_sceneFrame)) return 0;
@@ -124,13 +133,11 @@ int CreateChargeAura() {
   return ParkRoot(index, g_playerFrame) ? 1 : 0;
 }
 
-int CreateImpactRing(int row) {
-  if (!ValidRow(row)) return 0;
+int BuildImpactRing(int row) {
   return BuildUniform(FX_IMPACT_RING + row, 1, MakeStrip(g_floorQuad04, TEX_IMPACT), kPaleBlue);
 }
 
-int CreateGuardRing(int row) {
-  if (!ValidRow(row)) return 0;
+int BuildGuardRing(int row) {
   const int index = FX_GUARD_RING + row;
   // Four upright quads 45 degrees apart, crossing on the root's vertical axis.
   static const D3DVALUE kUp[4][3] = {{0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 1.0f}, {-1.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f}};
@@ -146,8 +153,7 @@ int CreateGuardRing(int row) {
   return 1;
 }
 
-int CreateHitFlash(int row) {
-  if (!ValidRow(row)) return 0;
+int BuildHitFlash(int row) {
   const int index = FX_HIT_FLASH + row;
   // One quad in each plane through the root's origin: lying, z = 0, x = 0.
   static const D3DVALUE kDirUp[3][6] = {
@@ -168,7 +174,7 @@ int CreateHitFlash(int row) {
   return 1;
 }
 
-int CreateHealEffect() {
+int BuildHealEffect() {
   constexpr int index = FX_HEAL;
   const Strip strips[3] = {MakeStrip(g_cylinder, TEX_FLASH), MakeStrip(g_quad04, TEX_WATER),
                            MakeStrip(g_floorQuad04, TEX_WATER2)};
@@ -179,17 +185,17 @@ int CreateHealEffect() {
   return ParkRoot(index, g_playerFrame) ? 1 : 0;
 }
 
-int CreateWindEffect() {
+int BuildWindEffect() {
   return BuildUniformScaled(FX_WIND, 3, MakeStrip(g_floorQuad04, TEX_WIND), kDimBlue, 1.5f, 1.0f, 1.5f);
 }
 
-int CreateSparkleEffect() {
+int BuildSparkleEffect() {
   return BuildUniformScaled(FX_SPARKLE, 20, MakeStrip(g_quad04, TEX_LIGHT), kPaleBlue, 1.3f, 1.3f, 1.3f);
 }
 
-int CreateFireEffect() { return BuildUniform(FX_FIRE, 20, MakeStrip(g_quad04, TEX_FIRE), kPaleBlue); }
+int BuildFireEffect() { return BuildUniform(FX_FIRE, 20, MakeStrip(g_quad04, TEX_FIRE), kPaleBlue); }
 
-int CreateThunderEffect() {
+int BuildThunderEffect() {
   constexpr int index = FX_THUNDER;
   if (!StartRecord(index, 30, g_sceneFrame)) return 0;
   for (int k = 0; k < 30; ++k) {
@@ -201,7 +207,7 @@ int CreateThunderEffect() {
   return ParkRoot(index, g_playerFrame) ? 1 : 0;
 }
 
-int CreateExplosionEffect() {
+int BuildExplosionEffect() {
   constexpr int index = FX_EXPLOSION;
   if (!StartRecord(index, 15, g_sceneFrame)) return 0;
   for (int k = 0; k < 15; ++k) {
@@ -216,15 +222,15 @@ int CreateExplosionEffect() {
   return ParkRoot(index, g_playerFrame) ? 1 : 0;
 }
 
-int CreateBossFlameEffect() {
+int BuildBossFlameEffect() {
   return BuildUniform(FX_BOSS_FLAME, 40, MakeStrip(g_quad04, TEX_FIRE), kPaleBlue);
 }
 
-int CreateFireballEffect() {
+int BuildFireballEffect() {
   return BuildUniform(FX_FIREBALL, 20, MakeStrip(g_quad08, TEX_FIRE), kPaleBlue);
 }
 
-int CreateMagicCircleEffect() {
+int BuildMagicCircleEffect() {
   constexpr int index = FX_MAGIC_CIRCLE;
   const Strip strips[4] = {MakeStrip(g_prismA, TEX_FLASH2), MakeStrip(g_prismB, TEX_FLASH2),
                            MakeStrip(g_floorQuad06, TEX_ZONE), MakeStrip(g_quad06, TEX_MAGIC)};
@@ -241,7 +247,7 @@ int CreateMagicCircleEffect() {
   return ParkRoot(index, g_playerFrame) ? 1 : 0;
 }
 
-int CreateWaterZoneEffect() {
+int BuildWaterZoneEffect() {
   constexpr int index = FX_WATER_ZONE;
   if (!StartRecord(index, 1, g_sceneFrame)) return 0;
   if (!MakePart(index, 0, MakeStrip(g_floorQuad25, TEX_WATERZONE), kDepthTest, kWhite)) return 0;
@@ -249,7 +255,7 @@ int CreateWaterZoneEffect() {
   return ParkRoot(index, g_sceneFrame) ? 1 : 0;
 }
 
-int CreateFogEffect() {
+int BuildFogEffect() {
   constexpr int index = FX_FOG;
   // Under the camera, so it moves with the view wherever it is placed.
   if (!StartRecord(index, 1, g_cameraFrame)) return 0;
@@ -258,12 +264,11 @@ int CreateFogEffect() {
   return ParkRoot(index, g_sceneFrame) ? 1 : 0;
 }
 
-int CreateBombEffect(int row) {
-  if (!ValidRow(row)) return 0;
+int BuildBombEffect(int row) {
   return BuildUniform(FX_BOMB + row, 10, MakeStrip(g_quad06, TEX_BOMB), kPaleBlue);
 }
 
-int CreateConeBlastEffect() {
+int BuildConeBlastEffect() {
   constexpr int index = FX_CONE_BLAST;
   // Five nested cones, wider and flatter outwards.
   static const D3DVALUE kScales[5][3] = {
@@ -274,6 +279,35 @@ int CreateConeBlastEffect() {
     PartFrame(index, k)->AddScale(D3DRMCOMBINE_REPLACE, kScales[k][0], kScales[k][1], kScales[k][2]);
   }
   return ParkRoot(index, g_playerFrame) ? 1 : 0;
+}
+
+}  // namespace
+
+int CreateChargeAura() { return Finish(BuildChargeAura(), FX_CHARGE_AURA, g_playerFrame); }
+int CreateHealEffect() { return Finish(BuildHealEffect(), FX_HEAL, g_playerFrame); }
+int CreateWindEffect() { return Finish(BuildWindEffect(), FX_WIND, g_playerFrame); }
+int CreateSparkleEffect() { return Finish(BuildSparkleEffect(), FX_SPARKLE, g_playerFrame); }
+int CreateFireEffect() { return Finish(BuildFireEffect(), FX_FIRE, g_playerFrame); }
+int CreateThunderEffect() { return Finish(BuildThunderEffect(), FX_THUNDER, g_playerFrame); }
+int CreateExplosionEffect() { return Finish(BuildExplosionEffect(), FX_EXPLOSION, g_playerFrame); }
+int CreateBossFlameEffect() { return Finish(BuildBossFlameEffect(), FX_BOSS_FLAME, g_playerFrame); }
+int CreateFireballEffect() { return Finish(BuildFireballEffect(), FX_FIREBALL, g_playerFrame); }
+int CreateMagicCircleEffect() { return Finish(BuildMagicCircleEffect(), FX_MAGIC_CIRCLE, g_playerFrame); }
+int CreateWaterZoneEffect() { return Finish(BuildWaterZoneEffect(), FX_WATER_ZONE, g_sceneFrame); }
+int CreateFogEffect() { return Finish(BuildFogEffect(), FX_FOG, g_sceneFrame); }
+int CreateConeBlastEffect() { return Finish(BuildConeBlastEffect(), FX_CONE_BLAST, g_playerFrame); }
+
+int CreateImpactRing(int row) {
+  return ValidRow(row) ? Finish(BuildImpactRing(row), FX_IMPACT_RING + row, g_playerFrame) : 0;
+}
+int CreateGuardRing(int row) {
+  return ValidRow(row) ? Finish(BuildGuardRing(row), FX_GUARD_RING + row, g_playerFrame) : 0;
+}
+int CreateHitFlash(int row) {
+  return ValidRow(row) ? Finish(BuildHitFlash(row), FX_HIT_FLASH + row, g_playerFrame) : 0;
+}
+int CreateBombEffect(int row) {
+  return ValidRow(row) ? Finish(BuildBombEffect(row), FX_BOMB + row, g_playerFrame) : 0;
 }
 
 int CreateEffects() {

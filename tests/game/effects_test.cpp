@@ -248,7 +248,7 @@ const StopCase kStopCases[] = {
     {"heal root", "CreateFrame", FX_HEAL, -1},
     {"heal part frame", "CreateFrame", FX_HEAL, 0},
     {"heal material", "CreateMaterial", FX_HEAL, 1},
-    {"fog root under the camera", "CreateFrame", FX_FOG, -1},
+    {"fog part frame, root under the camera", "CreateFrame", FX_FOG, 0},
     {"row 2 guard ring material", "CreateMaterial", FX_GUARD_RING + 2, 2},
     {"row 1 bomb part frame", "CreateFrame", FX_BOMB + 1, 9},
     {"cone blast root", "CreateFrame", FX_CONE_BLAST, -1},
@@ -334,6 +334,13 @@ TEST_F(EffectsTest, AFailingBuilderStopsTheBuildAndItsRecordsAreNeverUpdated) {
           EXPECT_EQ(record.parts[k].material != nullptr, materialMade) << "part " << k;
         }
         EXPECT_EQ(EffectRecordBuilt(b.index), 0);
+        // What it made stays out of view, parked like a built record.
+        if (record.frame) {
+          IDirect3DRMFrame* reference = b.index == FX_FOG ? g_sceneFrame : g_playerFrame;
+          D3DVECTOR position{};
+          ASSERT_EQ(record.frame->GetPosition(reference, &position), 0);
+          EXPECT_TRUE(Near(position, {0, 100, 0}));
+        }
       } else if (before) {
         EXPECT_EQ(EffectRecordBuilt(b.index), 1);
       } else {
