@@ -602,6 +602,72 @@ TEST_F(TitleTest, HandOverAfterAStartedGameSwitchesToTheBattle) {
   EXPECT_TRUE(hooks::MessageBoxes().empty());
 }
 
+struct Label {
+  RECT source;  // in option.bmp
+  RECT dest;    // on the canvas
+};
+
+// The record a label on the canvas was drawn from: PICTURE_OPTION (bright),
+// PICTURE_OPTION_DARK, or -1 when the canvas shows neither there. Key-coloured
+// source pixels are not drawn and not compared.
+int LabelDrawnFrom(const Label& l) {
+  IDirectDrawSurface* bright = g_pictureSlots[PICTURE_OPTION].surface;
+  IDirectDrawSurface* dark = g_pictureSlots[PICTURE_OPTION_DARK].surface;
+  IDirectDrawSurface* canvas = g_pictureSlots[PICTURE_CANVAS].surface;
+  const uint16_t key = SurfacePixel(bright, 0, 0);
+  int fromBright = 0, fromDark = 0, neither = 0;
+  for (int y = l.source.top; y < l.source.bottom; ++y) {
+    for (int x = l.source.left; x < l.source.right; ++x) {
+      const uint16_t b = SurfacePixel(bright, x, y);
+      const uint16_t d = SurfacePixel(dark, x, y);
+      if (b == key || b == d) continue;
+      const uint16_t c = SurfacePixel(canvas, l.dest.left + x - l.source.left, l.dest.top + y - l.source.top);
+      if (c == b) ++fromBright;
+      else if (c == d) ++fromDark;
+      else ++neither;
+    }
+  }
+  if (neither == 0 && fromDark == 0 && fromBright > 0) return PICTURE_OPTION;
+  if (neither == 0 && fromBright == 0 && fromDark > 0) return PICTURE_OPTION_DARK;
+  return -1;
+}
+
+TEST_F(TitleTest, LabelsShowTheCursorAndTheValuesBright) {
+  const Label onePlayer = {{53, 120, 158, 150}, {160, 130, 265, 160}};
+  const Label practice = {{0, 150, 136, 180}, {154, 180, 290, 210}};
+  const Label options = {{158, 120, 240, 150}, {160, 205, 242, 235}};
+  StartIn(TITLE_MENU);
+  Frame();
+  EXPECT_EQ(LabelDrawnFrom(onePlayer), PICTURE_OPTION);
+  EXPECT_EQ(LabelDrawnFrom(practice), PICTURE_OPTION_DARK);
+  EXPECT_EQ(LabelDrawnFrom(options), PICTURE_OPTION_DARK);
+  for (int i = 0; i < 2; ++i) {
+    Hold({VK_DOWN});
+    Frame();
+    Hold({});
+    Frame();
+  }
+  EXPECT_EQ(LabelDrawnFrom(onePlayer), PICTURE_OPTION_DARK);
+  EXPECT_EQ(LabelDrawnFrom(practice), PICTURE_OPTION);
+
+  const Label difficultyRow = {{0, 0, 160, 30}, {40, 40, 200, 70}};
+  const Label effectsRow = {{0, 30, 160, 60}, {40, 70, 200, 100}};
+  const Label difficulty0 = {{165, 0, 185, 30}, {220, 40, 240, 70}};
+  const Label difficulty1 = {{185, 0, 205, 30}, {240, 40, 260, 70}};
+  const Label soundOn = {{160, 90, 195, 120}, {215, 130, 250, 160}};
+  const Label soundOff = {{195, 90, 230, 120}, {250, 130, 285, 160}};
+  g_titleState = TITLE_OPTIONS;
+  g_difficulty = 1;
+  g_soundOff = 0;
+  Frame();
+  EXPECT_EQ(LabelDrawnFrom(difficultyRow), PICTURE_OPTION);
+  EXPECT_EQ(LabelDrawnFrom(effectsRow), PICTURE_OPTION_DARK);
+  EXPECT_EQ(LabelDrawnFrom(difficulty0), PICTURE_OPTION_DARK);
+  EXPECT_EQ(LabelDrawnFrom(difficulty1), PICTURE_OPTION);
+  EXPECT_EQ(LabelDrawnFrom(soundOn), PICTURE_OPTION);
+  EXPECT_EQ(LabelDrawnFrom(soundOff), PICTURE_OPTION_DARK);
+}
+
 // --- Options -----------------------------------------------------------------
 
 TEST_F(TitleTest, OptionsCursorMovesWhenTheDirectionChanges) {
