@@ -59,7 +59,7 @@ BENCHMARK(BM_StartupToFirstTitleFrame)->UseManualTime()->Unit(benchmark::kMillis
 
 // Runs the title until `frames` frames of `wanted` have passed (one idle pass
 // each) and reports their mean as the iteration time.
-void MeasureTitleFrames(benchmark::State& state, int wanted, bool toOptions) {
+void MeasureTitleFrames(benchmark::State& state, int wanted, bool toOptions, bool watchIntro = false) {
   const int frames = 300;
   for (auto _ : state) {
     gamerun::Run run(BenchContent());
@@ -68,7 +68,7 @@ void MeasureTitleFrames(benchmark::State& state, int wanted, bool toOptions) {
       return;
     }
     gamerun::ResetTitle();
-    gamerun::TitleDriver driver(toOptions);
+    gamerun::TitleDriver driver(toOptions, watchIntro);
     double total = 0;
     int counted = 0;
     bool inside = false;  // the previous pass ran a frame of the wanted state
@@ -86,8 +86,9 @@ void MeasureTitleFrames(benchmark::State& state, int wanted, bool toOptions) {
       }
       driver.Step();
       // A frame of the wanted screen in its steady step is about to run.
-      inside = g_titleState == wanted &&
-               (wanted == TITLE_MENU ? g_menuState == 1 : g_optionsState == 1);
+      inside = g_titleState == wanted && (wanted == TITLE_INTRO   ? true
+                                          : wanted == TITLE_MENU ? g_menuState == 1
+                                                                 : g_optionsState == 1);
       last = Clock::now();
     };
     run.RunWinMain();
@@ -102,6 +103,11 @@ void MeasureTitleFrames(benchmark::State& state, int wanted, bool toOptions) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+// The intro watched from its start: logo, cross-fades and the sparkles' flights
+// (its one-second pauses fall inside some frames).
+void BM_TitleIntroFrame(benchmark::State& state) { MeasureTitleFrames(state, TITLE_INTRO, false, true); }
+BENCHMARK(BM_TitleIntroFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 void BM_TitleMenuFrame(benchmark::State& state) { MeasureTitleFrames(state, TITLE_MENU, false); }
 BENCHMARK(BM_TitleMenuFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);

@@ -129,14 +129,16 @@ class HiddenFile {
 };
 
 // Steers the title with the keyboard, one decision per idle pass: skips the
-// intro, then (when `toOptions`) moves the menu cursor down to the options
-// and chooses them. Keys are let go whenever they would choose something else.
+// intro (unless told to watch it), then (when `toOptions`) moves the menu
+// cursor down to the options and chooses them. Keys are let go whenever they
+// would choose something else.
 class TitleDriver {
  public:
-  explicit TitleDriver(bool toOptions) : toOptions_(toOptions) {}
+  explicit TitleDriver(bool toOptions, bool watchIntro = false)
+      : toOptions_(toOptions), watchIntro_(watchIntro) {}
 
   void Step() {
-    bool skip = g_titleState == TITLE_INTRO && g_introStep >= 1 && g_introStep <= 7;
+    bool skip = !watchIntro_ && g_titleState == TITLE_INTRO && g_introStep >= 1 && g_introStep <= 7;
     bool down = false;
     bool choose = false;
     if (toOptions_ && g_titleState == TITLE_MENU && g_menuState == 1) {
@@ -154,6 +156,7 @@ class TitleDriver {
  private:
   static void Hold(int key, bool held) { platform::hooks::SetKeyHeld(key, held); }
   bool toOptions_;
+  bool watchIntro_;
   bool downHeld_ = false;
 };
 
