@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "xfile.h"
@@ -63,12 +64,15 @@ class Builder {
   }
 
   bool Run(Scene* scene) {
+    // A top-level mesh that frames refer to is placed by them, not loose.
+    for (const Node& n : doc_.objects)
+      if (n.type == "Frame") CollectMeshReferences(n);
     for (const Node& n : doc_.objects) {
       if (n.type == "Frame") {
         Frame f;
         if (!BuildFrame(n, &f)) return false;
         scene->frames.push_back(std::move(f));
-      } else if (n.type == "Mesh") {
+      } else if (n.type == "Mesh" && !(n.name.size() && referenced_.count(n.name))) {
         rm::MeshData m;
         if (!BuildMesh(n, &m)) return false;
         scene->looseMeshes.push_back(std::move(m));
@@ -87,6 +91,15 @@ class Builder {
   bool Fail(const std::string& what) {
     if (error_) *error_ = what;
     return false;
+  }
+
+  void CollectMeshReferences(const Node& frame) {
+    for (const Node& c : frame.children) {
+      if (c.isReference)
+        referenced_.insert(c.name);
+      else if (c.type == "Frame")
+        CollectMeshReferences(c);
+    }
   }
 
   const Node* Resolve(const Node& n, const char* type) const {
@@ -323,6 +336,7 @@ class Builder {
   const TextureLoader& textures_;
   std::string* error_;
   std::map<std::string, const Node*> named_;
+  std::set<std::string> referenced_;
 };
 
 void FlattenFrame(const Frame& f, const rm::Affine& parent, rm::MeshData* out) {

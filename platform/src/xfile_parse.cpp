@@ -76,6 +76,24 @@ class Lexer {
     return Fail("unexpected character");
   }
 
+  // After a '{': skips raw text to the matching '}' (template bodies hold
+  // declarations such as "[...]" that are not data tokens).
+  bool SkipBlock(int maxDepth) {
+    int depth = 1;
+    while (p_ < end_) {
+      SkipSpaceAndComments();
+      if (p_ >= end_) break;
+      const char c = *p_++;
+      if (c == '{' && ++depth > maxDepth) {
+        Fail("nesting too deep");
+        return false;
+      }
+      if (c == '}' && --depth == 0) return true;
+    }
+    Fail("template not closed");
+    return false;
+  }
+
   const std::string& Text() const { return text_; }
   double Number() const { return number_; }
   const std::string& Error() const { return error_; }
@@ -149,13 +167,7 @@ class Parser {
     if (t != Tok::Name) return Fail(t, "template without a name");
     t = lex_.Next();
     if (t != Tok::OpenBrace) return Fail(t, "expected '{' after the template name");
-    int depth = 1;
-    while (depth > 0) {
-      t = lex_.Next();
-      if (t == Tok::End || t == Tok::Error) return Fail(t, "template not closed");
-      if (t == Tok::OpenBrace && ++depth > kMaxDepth) return Fail(t, "nesting too deep");
-      if (t == Tok::CloseBrace) --depth;
-    }
+    if (!lex_.SkipBlock(kMaxDepth)) return Fail(Tok::Error, "");
     return true;
   }
 
