@@ -17,7 +17,7 @@ class FrameArray final : public IDirect3DRMFrameArray {
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (iid != IID_IDirect3DRMFrameArray) return E_NOINTERFACE;
+    if (iid != IID_IUnknown && iid != IID_IDirect3DRMFrameArray) return E_NOINTERFACE;
     AddRef();
     *out = this;
     return S_OK;

@@ -91,7 +91,7 @@ class Object : public I, public ObjectCore {
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (iid == IID_IDirect3DRMObject || Answers(iid)) {
+    if (iid == IID_IUnknown || iid == IID_IDirect3DRMObject || Answers(iid)) {
       AddRef();
       *out = static_cast<I*>(this);
       return S_OK;

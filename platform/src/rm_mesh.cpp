@@ -103,7 +103,7 @@ class FaceArray final : public IDirect3DRMFaceArray {
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (iid != IID_IDirect3DRMFaceArray) return E_NOINTERFACE;
+    if (iid != IID_IUnknown && iid != IID_IDirect3DRMFaceArray) return E_NOINTERFACE;
     AddRef();
     *out = this;
     return S_OK;

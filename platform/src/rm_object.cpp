@@ -264,7 +264,7 @@ class Direct3DRM final : public IDirect3DRM2 {
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (iid == IID_IDirect3DRM || iid == IID_IDirect3DRM2) {
+    if (iid == IID_IUnknown || iid == IID_IDirect3DRM || iid == IID_IDirect3DRM2) {
       AddRef();
       *out = static_cast<IDirect3DRM2*>(this);
       return S_OK;

@@ -86,8 +86,5 @@ rm::MeshData Flatten(const Scene& scene);
 // directory, each file decoded once per loader.
 TextureLoader BmpTextureLoader();
 
-// A path as given, or the file whose name differs only in case.
-std::string ResolvePathNoCase(const std::string& path);
-
 }  // namespace xfile
 }  // namespace platform

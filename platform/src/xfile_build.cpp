@@ -1,12 +1,12 @@
 // ".x" data objects to frames, meshes and animations, with every count and
 // index checked.
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "path_lookup.h"
 #include "xfile.h"
 
 #if __has_include("bmp_file.h")
@@ -361,43 +361,6 @@ rm::MeshData Flatten(const Scene& scene) {
   rm::MeshData out;
   for (const rm::MeshData& m : scene.looseMeshes) out.Append(m, rm::Affine());
   for (const Frame& f : scene.frames) FlattenFrame(f, rm::Affine(), &out);
-  return out;
-}
-
-// TODO: switch to platform::ResolvePathNoCase (path_lookup.h) once it is on main.
-std::string ResolvePathNoCase(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (path.empty() || fs::exists(path, ec)) return path;
-  std::string norm = path;
-  for (char& c : norm)
-    if (c == '\\') c = '/';
-  fs::path p(norm);
-  fs::path cur = p.is_absolute() ? p.root_path() : fs::path(".");
-  auto lower = [](std::string s) {
-    for (char& c : s)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-  };
-  for (const fs::path& part : p.relative_path()) {
-    const std::string want = part.string();
-    if (want.empty() || want == ".") continue;
-    fs::path exact = cur / part;
-    if (fs::exists(exact, ec)) {
-      cur = exact;
-      continue;
-    }
-    bool found = false;
-    for (fs::directory_iterator it(cur, ec), end; !ec && it != end; it.increment(ec)) {
-      if (lower(it->path().filename().string()) == lower(want)) {
-        cur = it->path();
-        found = true;
-        break;
-      }
-    }
-    if (!found) return path;
-  }
-  std::string out = cur.lexically_normal().string();
   return out;
 }
 
