@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_file.h"
 #include "platform/d3drm.h"
 
 namespace platform {
@@ -214,11 +215,7 @@ void WalkFrames(IDirect3DRMFrame* root, const std::function<void(const FrameVisi
 
 // --- Meshes -------------------------------------------------------------------------
 // A decoded texture image: rgb triples, rows from the top.
-struct TextureImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
+using TextureImage = platform::bmp::Image;
 
 struct MeshTexture {
   std::string fileName;                   // as the file names it

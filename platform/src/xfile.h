@@ -43,9 +43,12 @@ struct Frame {
   std::vector<Frame> children;
 };
 
+// A rotation key's quaternion in the file's order w, x, y, z. It turns as the
+// row-vector matrix of that quaternion: w = cos(a/2), (x, y, z) = sin(a/2) *
+// axis, and a positive a about +y turns +z toward +x (left-handed).
 struct RotationKey {
   float time;
-  float w, x, y, z;  // the file's order
+  float w, x, y, z;
 };
 struct VectorKey {
   float time;

@@ -9,10 +9,6 @@
 #include "path_lookup.h"
 #include "xfile.h"
 
-#if __has_include("bmp_file.h")
-#include "bmp_file.h"
-#define VDV_HAVE_BMP_FILE 1
-#endif
 
 namespace platform {
 namespace xfile {
@@ -383,16 +379,8 @@ TextureLoader BmpTextureLoader() {
   return [cache](const std::string& name) -> std::shared_ptr<rm::TextureImage> {
     auto it = cache->find(name);
     if (it != cache->end()) return it->second;
-    std::shared_ptr<rm::TextureImage> image;
-#ifdef VDV_HAVE_BMP_FILE
-    platform::bmp::Image bmp;
-    if (platform::bmp::DecodeFile(ResolvePathNoCase(name), bmp, nullptr)) {
-      image = std::make_shared<rm::TextureImage>();
-      image->width = bmp.width;
-      image->height = bmp.height;
-      image->rgb = std::move(bmp.rgb);
-    }
-#endif
+    auto image = std::make_shared<rm::TextureImage>();
+    if (!platform::bmp::DecodeFile(ResolvePathNoCase(name), *image, nullptr)) image.reset();
     (*cache)[name] = image;
     return image;
   };

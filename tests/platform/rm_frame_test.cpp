@@ -2,6 +2,7 @@
 #include <functional>
 #include <vector>
 
+#include "rm_internal.h"
 #include "rm_test_util.h"
 
 namespace {
@@ -10,6 +11,10 @@ using rmtest::Finite;
 using rmtest::Near;
 
 constexpr float kPi = 3.14159265358979f;
+
+// The values the game passes as plain numbers.
+static_assert(D3DRMRENDER_GOURAUD == 137, "Gouraud, lit, solid");
+static_assert((D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDERMODE_SORTEDTRANSPARENCY) == 3, "both modes");
 
 // Root with three frames: A at (1, 2, 3) facing world +x (so its +x is world
 // -z), B at (-4, 0, 0) unturned, and C a child of A two units ahead of it,
@@ -436,6 +441,68 @@ TEST_F(FrameTransforms, CreationCallsFailWhenPlanned) {
   scene->GetChildren(&kids);
   EXPECT_EQ(kids->GetSize(), 2u);  // A and B only: the failed frame was never made
   kids->Release();
+}
+
+}  // namespace
+
+namespace {
+
+struct VisualCall {
+  IDirect3DRMUserVisual* visual;
+  void* arg;
+  D3DRMUSERVISUALREASON reason;
+};
+std::vector<VisualCall> g_calls;
+int RecordCall(IDirect3DRMUserVisual* v, void* arg, D3DRMUSERVISUALREASON reason, IDirect3DRMDevice*,
+               IDirect3DRMViewport*) {
+  g_calls.push_back({v, arg, reason});
+  return reason == D3DRMUSERVISUAL_CANSEE ? 1 : 0;
+}
+
+TEST_F(FrameTransforms, RendererWalksTheTreeInChildOrderWithWorldMatrices) {
+  namespace rm_ = platform::rm;
+  int params = 0;
+  IDirect3DRMUserVisual* strip = nullptr;
+  ASSERT_EQ(rm->CreateUserVisual(RecordCall, &params, &strip), 0);
+  IDirect3DRMMeshBuilder* mesh = nullptr;
+  ASSERT_EQ(rm->CreateMeshBuilder(&mesh), 0);
+  ASSERT_EQ(C->AddVisual(strip), 0);
+  ASSERT_EQ(C->AddVisual(mesh), 0);
+  ASSERT_EQ(C->AddVisual(B), 0);  // a frame used as a visual
+  strip->Release();
+  mesh->Release();
+  std::vector<IDirect3DRMFrame*> order;
+  std::vector<D3DMATRIX> worlds;
+  rm_::WalkFrames(scene, [&](const rm_::FrameVisit& v) {
+    order.push_back(v.frame);
+    worlds.push_back(v.world);
+  });
+  ASSERT_EQ(order.size(), 4u);
+  EXPECT_EQ(order[0], scene);
+  EXPECT_EQ(order[1], A);
+  EXPECT_EQ(order[2], C);  // A's subtree before its sibling B
+  EXPECT_EQ(order[3], B);
+  // Row vectors: C's +z (world +x) in the third row, its place in the fourth.
+  EXPECT_NEAR(worlds[2]._31, 1, 1e-6);
+  EXPECT_NEAR(worlds[2]._41, 3, 1e-6);
+  EXPECT_NEAR(worlds[2]._42, 2, 1e-6);
+  EXPECT_NEAR(worlds[2]._43, 3, 1e-6);
+  const auto& visuals = rm_::AsFrame(C)->Visuals();
+  ASSERT_EQ(visuals.size(), 3u);
+  EXPECT_EQ(rm_::KindOf(visuals[0]), rm_::VisualKind::UserVisual);
+  EXPECT_EQ(rm_::KindOf(visuals[1]), rm_::VisualKind::MeshBuilder);
+  EXPECT_EQ(rm_::KindOf(visuals[2]), rm_::VisualKind::Frame);
+  g_calls.clear();
+  rm_::UserVisual* uv = rm_::AsUserVisual(visuals[0]);
+  ASSERT_NE(uv, nullptr);
+  EXPECT_EQ(uv->Call(D3DRMUSERVISUAL_CANSEE, nullptr, nullptr), 1);
+  EXPECT_EQ(uv->Call(D3DRMUSERVISUAL_RENDER, nullptr, nullptr), 0);
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[0].visual, static_cast<IDirect3DRMUserVisual*>(uv));
+  EXPECT_EQ(g_calls[0].arg, &params);
+  EXPECT_EQ(g_calls[1].reason, D3DRMUSERVISUAL_RENDER);
+  EXPECT_EQ(scene->SetSceneBackgroundRGB(0, 0, 1), 0);
+  EXPECT_EQ(rm_::AsFrame(scene)->Background(), 0xFF0000FFu);
 }
 
 }  // namespace
