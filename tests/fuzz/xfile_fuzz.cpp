@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!xfile::Build(doc, xfile::TextureLoader(), &scene, nullptr)) return 0;
   const rm::MeshData mesh = xfile::Flatten(scene);
   // Every face must point inside the arrays the renderer will index.
+  if (!mesh.uv.empty() && mesh.uv.size() != mesh.positions.size() * 2) __builtin_trap();
   for (const rm::MeshFace& f : mesh.faces)
     for (int j = 0; j < 3; ++j)
       if (f.vertex[j] >= mesh.positions.size() || f.normal[j] >= mesh.normals.size() ||
