@@ -14,6 +14,18 @@ namespace platform {
 namespace xfile {
 namespace {
 
+// Exporters differ in the case of template names ("TextureFileName").
+bool Is(const Node& n, const char* type) {
+  const std::string& t = n.type;
+  size_t i = 0;
+  for (; i < t.size() && type[i]; ++i) {
+    const char a = (t[i] >= 'A' && t[i] <= 'Z') ? char(t[i] - 'A' + 'a') : t[i];
+    const char b = (type[i] >= 'A' && type[i] <= 'Z') ? char(type[i] - 'A' + 'a') : type[i];
+    if (a != b) return false;
+  }
+  return i == t.size() && type[i] == 0;
+}
+
 class Numbers {
  public:
   explicit Numbers(const std::vector<double>& v) : v_(v) {}
@@ -62,20 +74,20 @@ class Builder {
   bool Run(Scene* scene) {
     // A top-level mesh that frames refer to is placed by them, not loose.
     for (const Node& n : doc_.objects)
-      if (n.type == "Frame") CollectMeshReferences(n);
+      if (Is(n, "Frame")) CollectMeshReferences(n);
     for (const Node& n : doc_.objects) {
-      if (n.type == "Frame") {
+      if (Is(n, "Frame")) {
         Frame f;
         if (!BuildFrame(n, &f)) return false;
         scene->frames.push_back(std::move(f));
-      } else if (n.type == "Mesh" && !(n.name.size() && referenced_.count(n.name))) {
+      } else if (Is(n, "Mesh") && !(n.name.size() && referenced_.count(n.name))) {
         rm::MeshData m;
         if (!BuildMesh(n, &m)) return false;
         scene->looseMeshes.push_back(std::move(m));
-      } else if (n.type == "AnimationSet") {
+      } else if (Is(n, "AnimationSet")) {
         for (const Node& a : n.children)
-          if (!a.isReference && a.type == "Animation" && !BuildAnimation(a, scene)) return false;
-      } else if (n.type == "Animation") {
+          if (!a.isReference && Is(a, "Animation") && !BuildAnimation(a, scene)) return false;
+      } else if (Is(n, "Animation")) {
         if (!BuildAnimation(n, scene)) return false;
       }
       // Header, Material, AnimTicksPerSecond and unknown objects: nothing to build.
@@ -93,7 +105,7 @@ class Builder {
     for (const Node& c : frame.children) {
       if (c.isReference)
         referenced_.insert(c.name);
-      else if (c.type == "Frame")
+      else if (Is(c, "Frame"))
         CollectMeshReferences(c);
     }
   }
@@ -101,7 +113,7 @@ class Builder {
   const Node* Resolve(const Node& n, const char* type) const {
     if (!n.isReference) return &n;
     auto it = named_.find(n.name);
-    if (it == named_.end() || it->second->type != type) return nullptr;
+    if (it == named_.end() || !Is(*it->second, type)) return nullptr;
     return it->second;
   }
 
@@ -114,13 +126,13 @@ class Builder {
         rm::MeshData m;
         if (!BuildMesh(*mesh, &m)) return false;
         f->meshes.push_back(std::move(m));
-      } else if (c.type == "FrameTransformMatrix") {
+      } else if (Is(c, "FrameTransformMatrix")) {
         if (!ReadMatrix(c.numbers, &f->transform)) return Fail("FrameTransformMatrix needs 16 numbers");
-      } else if (c.type == "Mesh") {
+      } else if (Is(c, "Mesh")) {
         rm::MeshData m;
         if (!BuildMesh(c, &m)) return false;
         f->meshes.push_back(std::move(m));
-      } else if (c.type == "Frame") {
+      } else if (Is(c, "Frame")) {
         Frame child;
         if (!BuildFrame(c, &child)) return false;
         f->children.push_back(std::move(child));
@@ -164,7 +176,7 @@ class Builder {
     m->specular = {c[5], c[6], c[7], 1};
     m->emissive = {c[8], c[9], c[10], 1};
     for (const Node& t : n.children)
-      if (!t.isReference && t.type == "TextureFilename" && !t.strings.empty()) m->texture = t.strings[0];
+      if (!t.isReference && Is(t, "TextureFilename") && !t.strings.empty()) m->texture = t.strings[0];
     return true;
   }
 
@@ -183,7 +195,7 @@ class Builder {
     std::vector<Material> materials;
     for (const Node& c : n.children) {
       if (c.isReference) continue;
-      if (c.type == "MeshNormals") {
+      if (Is(c, "MeshNormals")) {
         Numbers nn(c.numbers);
         uint32_t count;
         if (!nn.Count(&count) || count > nn.Left() / 3) return Fail("MeshNormals: count larger than its data");
@@ -194,7 +206,7 @@ class Builder {
           return Fail("MeshNormals: bad face list");
         for (size_t i = 0; i < faces.size(); ++i)
           if (normalFaces[i].size() != faces[i].size()) return Fail("MeshNormals: corner counts differ");
-      } else if (c.type == "MeshTextureCoords") {
+      } else if (Is(c, "MeshTextureCoords")) {
         Numbers nt(c.numbers);
         uint32_t count;
         if (!nt.Count(&count) || count != nv || count > nt.Left() / 2)
@@ -202,7 +214,7 @@ class Builder {
         mesh->uv.resize(size_t(count) * 2);
         if (!nt.Floats(mesh->uv.data(), static_cast<int>(mesh->uv.size())))
           return Fail("MeshTextureCoords: bad value");
-      } else if (c.type == "MeshMaterialList") {
+      } else if (Is(c, "MeshMaterialList")) {
         Numbers nm(c.numbers);
         uint32_t nMat, nIdx;
         if (!nm.Count(&nMat) || !nm.Count(&nIdx) || nIdx > nm.Left())
@@ -212,7 +224,7 @@ class Builder {
           if (!nm.Count(&m) || m >= nMat) return Fail("MeshMaterialList: index past the materials");
         for (const Node& mc : c.children) {
           const Node* mn = Resolve(mc, "Material");
-          if (!mn || mn->type != "Material") continue;
+          if (!mn || !Is(*mn, "Material")) continue;
           Material mat;
           if (!BuildMaterial(*mn, &mat)) return false;
           materials.push_back(std::move(mat));
@@ -286,9 +298,9 @@ class Builder {
         if (anim.frameName.empty()) anim.frameName = c.name;
         continue;
       }
-      if (c.type == "Frame" && anim.frameName.empty()) {
+      if (Is(c, "Frame") && anim.frameName.empty()) {
         anim.frameName = c.name;
-      } else if (c.type == "AnimationKey") {
+      } else if (Is(c, "AnimationKey")) {
         Numbers k(c.numbers);
         uint32_t type, count;
         if (!k.Count(&type) || !k.Count(&count) || count > k.Left() / 2)
