@@ -19,11 +19,6 @@ const GUID IID_IDirect3DRampDevice = {0x7d3d0011, 0x5644, 0x5601, {0x80, 0x3d, 0
 const GUID IID_IDirect3DMMXDevice = {0x7d3d0012, 0x5644, 0x5601, {0x80, 0x3d, 0x02, 0, 0, 0, 0, 0x12}};
 const GUID IID_IDirect3DRGBDevice = {0x7d3d0013, 0x5644, 0x5601, {0x80, 0x3d, 0x02, 0, 0, 0, 0, 0x13}};
 
-// The COM base identifier. Weak, so that whichever platform module defines it
-// for good wins at link time, while the 3D module still links on its own.
-__attribute__((weak)) extern const GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000,
-                                                        {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
 namespace platform {
 namespace hooks {
 namespace {

@@ -40,6 +40,13 @@ constexpr float kMaxScreen = 1e5f;  // screen-space coordinates beyond this are 
 
 inline bool Finite(float f) { return std::isfinite(f); }
 
+// Ceiling of a coordinate already known to be small (guard band, refused
+// screen coordinates), without a library call.
+inline int CeilToInt(float f) {
+  const int i = static_cast<int>(f);
+  return i + (static_cast<float>(i) < f ? 1 : 0);
+}
+
 inline int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 enum BlendKind { kOpaque = 0, kAdd = 1, kAlpha = 2, kGeneral = 3 };
@@ -48,15 +55,18 @@ enum BlendKind { kOpaque = 0, kAdd = 1, kAlpha = 2, kGeneral = 3 };
 struct SpanSetup {
   // per-pixel steps
   float dz, dq, ds, dt;
-  uint32_t dr, dg, db, da;  // 16.16 fixed, 0..255 scale; unsigned so that steps wrap, never overflow
   // texture
   const uint16_t* tex = nullptr;
   int texPitch = 0, texW = 1, texH = 1;
   int maskU = 0, maskV = 0;  // width-1 / height-1 for powers of two, else 0
+  int pitchShift = 0;        // log2 of the row length when it is a power of two
   int offU = 0, offV = 0;    // multiples of the size that make coordinates positive
   Channels texCh{};
   bool perspective = true;
   bool bilinear = false;
+  // Constant-colour triangles on a fast texture: each texel channel maps
+  // straight to its modulated value, already in place in the target pixel.
+  uint16_t lutR[32], lutG[64], lutB[32];
   // target
   Channels dstCh{};
   BlendFactor src = BlendFactor::One, dst = BlendFactor::Zero;
@@ -64,44 +74,24 @@ struct SpanSetup {
 
 inline int WrapIndex(int i, int mask, int size) { return mask ? (i & mask) : (i % size); }
 
-// Texture coordinate in texels, kept in a range whose shift stays exact in int.
+// Texture coordinate in texels, kept in a range whose fixed-point form stays
+// exact in int.
 inline float ClampTexel(float f) {
   if (!(f > -1048575.0f)) return -1048575.0f;  // also catches NaN
   return f < 1048575.0f ? f : 1048575.0f;
 }
 
-inline void DecodeTexel(const SpanSetup& s, uint16_t t, unsigned& r, unsigned& g, unsigned& b) {
-  r = kExpand.five[(t >> s.texCh.redShift) & 31u];
-  g = s.texCh.gExpand[(t >> 5) & s.texCh.gMask];
-  b = kExpand.five[t & 31u];
+// A texture coordinate (1.0 = one texture width) as texels in 24.8 fixed
+// point, shifted by a whole number of texture sizes so that it is positive.
+inline int32_t TexelFixed(float coord, int size, int offset, float bias) {
+  return static_cast<int32_t>((ClampTexel(coord * static_cast<float>(size) + bias) + static_cast<float>(offset)) *
+                              256.0f);
 }
 
-inline void SampleTexture(const SpanSetup& s, float u, float v, unsigned& r, unsigned& g, unsigned& b) {
-  if (!s.bilinear) {
-    const int iu = static_cast<int>(ClampTexel(u * static_cast<float>(s.texW)) + static_cast<float>(s.offU));
-    const int iv = static_cast<int>(ClampTexel(v * static_cast<float>(s.texH)) + static_cast<float>(s.offV));
-    const int x = WrapIndex(iu, s.maskU, s.texW);
-    const int y = WrapIndex(iv, s.maskV, s.texH);
-    DecodeTexel(s, s.tex[y * s.texPitch + x], r, g, b);
-    return;
-  }
-  const float fu = ClampTexel(u * static_cast<float>(s.texW) - 0.5f) + static_cast<float>(s.offU);
-  const float fv = ClampTexel(v * static_cast<float>(s.texH) - 0.5f) + static_cast<float>(s.offV);
-  const int iu = static_cast<int>(fu);
-  const int iv = static_cast<int>(fv);
-  const unsigned wu = static_cast<unsigned>((fu - static_cast<float>(iu)) * 256.0f) & 0x1ffu;
-  const unsigned wv = static_cast<unsigned>((fv - static_cast<float>(iv)) * 256.0f) & 0x1ffu;
-  const int x0 = WrapIndex(iu, s.maskU, s.texW), x1 = WrapIndex(iu + 1, s.maskU, s.texW);
-  const int y0 = WrapIndex(iv, s.maskV, s.texH), y1 = WrapIndex(iv + 1, s.maskV, s.texH);
-  unsigned r00, g00, b00, r10, g10, b10, r01, g01, b01, r11, g11, b11;
-  DecodeTexel(s, s.tex[y0 * s.texPitch + x0], r00, g00, b00);
-  DecodeTexel(s, s.tex[y0 * s.texPitch + x1], r10, g10, b10);
-  DecodeTexel(s, s.tex[y1 * s.texPitch + x0], r01, g01, b01);
-  DecodeTexel(s, s.tex[y1 * s.texPitch + x1], r11, g11, b11);
-  const unsigned w00 = (256 - wu) * (256 - wv), w10 = wu * (256 - wv), w01 = (256 - wu) * wv, w11 = wu * wv;
-  r = (r00 * w00 + r10 * w10 + r01 * w01 + r11 * w11) >> 16;
-  g = (g00 * w00 + g10 * w10 + g01 * w01 + g11 * w11) >> 16;
-  b = (b00 * w00 + b10 * w10 + b01 * w01 + b11 * w11) >> 16;
+inline void DecodeTexel(const Channels& ch, uint16_t t, unsigned& r, unsigned& g, unsigned& b) {
+  r = kExpand.five[(t >> ch.redShift) & 31u];
+  g = ch.gExpand[(t >> 5) & ch.gMask];
+  b = kExpand.five[t & 31u];
 }
 
 inline unsigned Factor(BlendFactor f, unsigned srcC, unsigned srcA, unsigned dstC) {
@@ -118,84 +108,235 @@ inline unsigned Factor(BlendFactor f, unsigned srcC, unsigned srcA, unsigned dst
   return 0;
 }
 
-inline unsigned Clamp8(uint32_t fixed) {
-  const int32_t v = static_cast<int32_t>(fixed) >> 16;
-  return static_cast<unsigned>(v < 0 ? 0 : (v > 255 ? 255 : v));
+// Texture coordinates are exact (one divide) every kBlock pixels and run
+// linearly in between.
+constexpr int kBlock = 8;
+constexpr int64_t kReciprocal[kBlock + 1] = {0, 65536, 32768, 21846, 16384, 13108, 10923, 9363, 8192};
+
+// Where one span starts and how its colour runs. Red, green and blue share
+// one 64-bit word, 8.8 fixed point in 16-bit lanes at bits 32, 16 and 0; the
+// caller keeps both ends of the span inside 0..255, so no lane ever borrows
+// from another and one add steps all three. Alpha is 16.16 on its own.
+struct SpanStart {
+  float z, q, s, t;
+  uint64_t rgb, drgb;
+  uint32_t a, da;
+};
+
+// Channel positions of a target layout known at compile time.
+template <bool k565>
+struct Fmt {
+  static constexpr int kRed = k565 ? 11 : 10;
+  static constexpr unsigned kGMask = k565 ? 63u : 31u;
+  static constexpr int kGDrop = k565 ? 2 : 3;
+  static const uint8_t* GExpand() { return k565 ? kExpand.six : kExpand.five; }
+};
+
+// Texture modes: none; nearest on a power-of-two texture of the target's own
+// layout (the common case, all shifts fixed); anything else; and the fast
+// kind under one colour, modulated by table.
+enum TexMode { kNoTex = 0, kFastTex = 1, kAnyTex = 2, kLutTex = 3 };
+
+// One texel of any texture, nearest or bilinear, as 8-bit channels.
+inline void FetchAny(const SpanSetup& s, int32_t iu, int32_t iv, unsigned& tr, unsigned& tg, unsigned& tb) {
+  const int tu = iu >> 8, tv = iv >> 8;
+  if (!s.bilinear) {
+    const int ux = WrapIndex(tu, s.maskU, s.texW), vy = WrapIndex(tv, s.maskV, s.texH);
+    DecodeTexel(s.texCh, s.tex[vy * s.texPitch + ux], tr, tg, tb);
+    return;
+  }
+  const unsigned wu = static_cast<unsigned>(iu) & 255u, wv = static_cast<unsigned>(iv) & 255u;
+  const int ux0 = WrapIndex(tu, s.maskU, s.texW), ux1 = WrapIndex(tu + 1, s.maskU, s.texW);
+  const uint16_t* row0 = s.tex + WrapIndex(tv, s.maskV, s.texH) * s.texPitch;
+  const uint16_t* row1 = s.tex + WrapIndex(tv + 1, s.maskV, s.texH) * s.texPitch;
+  unsigned r00, g00, b00, r10, g10, b10, r01, g01, b01, r11, g11, b11;
+  DecodeTexel(s.texCh, row0[ux0], r00, g00, b00);
+  DecodeTexel(s.texCh, row0[ux1], r10, g10, b10);
+  DecodeTexel(s.texCh, row1[ux0], r01, g01, b01);
+  DecodeTexel(s.texCh, row1[ux1], r11, g11, b11);
+  const unsigned w00 = (256 - wu) * (256 - wv), w10 = wu * (256 - wv), w01 = (256 - wu) * wv, w11 = wu * wv;
+  tr = (r00 * w00 + r10 * w10 + r01 * w01 + r11 * w11) >> 16;
+  tg = (g00 * w00 + g10 * w10 + g01 * w01 + g11 * w11) >> 16;
+  tb = (b00 * w00 + b10 * w10 + b01 * w01 + b11 * w11) >> 16;
 }
 
-template <bool kTex, bool kZTest, bool kZWrite, int kBlend>
-void Span(const SpanSetup& s, uint16_t* dst, float* zrow, int x0, int x1, float z, float q, float su,
-          float sv, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  const Channels& d = s.dstCh;
-  for (int x = x0; x < x1; ++x, z += s.dz, q += s.dq, su += s.ds, sv += s.dt, r += s.dr, g += s.dg, b += s.db,
-           a += s.da) {
-    if (kZTest && z > zrow[x]) continue;  // less-or-equal passes
-    unsigned cr = Clamp8(r), cg = Clamp8(g), cb = Clamp8(b);
-    const unsigned ca = Clamp8(a);
-    if (kTex) {
-      float u = su, v = sv;
-      if (s.perspective) {
-        const float w = 1.0f / std::max(q, 1e-12f);
-        u *= w;
-        v *= w;
-      }
-      unsigned tr, tg, tb;
-      SampleTexture(s, u, v, tr, tg, tb);
-      cr = (tr * (cr + 1)) >> 8;
-      cg = (tg * (cg + 1)) >> 8;
-      cb = (tb * (cb + 1)) >> 8;
+template <int kTex, bool kZTest, bool kZWrite, int kBlend, bool k565>
+void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRow, int x0, int x1,
+          const SpanStart& start) {
+  using F = Fmt<k565>;
+  const uint8_t* const gExpand = F::GExpand();
+  const uint16_t* const tex = s.tex;
+  const int maskU = s.maskU, maskV = s.maskV, pitchShift = s.pitchShift;
+  const float bias = s.bilinear ? -0.5f : 0.0f;
+  const float dz = s.dz;
+  const uint64_t drgb = start.drgb;
+  const uint32_t da = start.da;
+  float z = start.z, q = start.q, su = start.s, sv = start.t;
+  uint64_t rgb = start.rgb;
+  uint32_t a = start.a;
+
+  // Exact texel position at the start of the current block; the end of one
+  // block is the start of the next, so each block costs one divide.
+  int32_t iu = 0, iv = 0;
+  if (kTex != kNoTex) {
+    const float w = s.perspective ? 1.0f / std::max(q, 1e-12f) : 1.0f;
+    iu = TexelFixed(su * w, s.texW, s.offU, bias);
+    iv = TexelFixed(sv * w, s.texH, s.offV, bias);
+  }
+  uint16_t* d = dstRow + x0;
+  float* zp = kZTest || kZWrite ? zRow + x0 : nullptr;
+  int left = x1 - x0;
+  while (left > 0) {
+    const int n = std::min(kBlock, left);
+    left -= n;
+    int32_t du = 0, dv = 0, nextU = 0, nextV = 0;
+    if (kTex != kNoTex) {
+      const float fn = static_cast<float>(n);
+      su += s.ds * fn;
+      sv += s.dt * fn;
+      q += s.dq * fn;
+      const float w = s.perspective ? 1.0f / std::max(q, 1e-12f) : 1.0f;
+      nextU = TexelFixed(su * w, s.texW, s.offU, bias);
+      nextV = TexelFixed(sv * w, s.texH, s.offV, bias);
+      // Steps by a reciprocal: no integer division per block.
+      du = static_cast<int32_t>((static_cast<int64_t>(nextU - iu) * kReciprocal[n]) >> 16);
+      dv = static_cast<int32_t>((static_cast<int64_t>(nextV - iv) * kReciprocal[n]) >> 16);
     }
-    uint16_t out;
-    if (kBlend == kOpaque) {
-      out = static_cast<uint16_t>(((cr >> 3) << d.redShift) | ((cg >> d.gDrop) << 5) | (cb >> 3));
-    } else if (kBlend == kAdd) {
-      const unsigned p = dst[x];
-      const unsigned or_ = std::min(31u, ((p >> d.redShift) & 31u) + (cr >> 3));
-      const unsigned og = std::min(d.gMask, ((p >> 5) & d.gMask) + (cg >> d.gDrop));
-      const unsigned ob = std::min(31u, (p & 31u) + (cb >> 3));
-      out = static_cast<uint16_t>((or_ << d.redShift) | (og << 5) | ob);
-    } else {
-      const unsigned p = dst[x];
-      const unsigned dr = kExpand.five[(p >> d.redShift) & 31u];
-      const unsigned dg = d.gExpand[(p >> 5) & d.gMask];
-      const unsigned db = kExpand.five[p & 31u];
-      unsigned orr, og, ob;
-      if (kBlend == kAlpha) {
-        orr = (cr * ca + dr * (255 - ca) + 127) / 255;
-        og = (cg * ca + dg * (255 - ca) + 127) / 255;
-        ob = (cb * ca + db * (255 - ca) + 127) / 255;
+    uint16_t* const end = d + n;
+    for (; d < end; ++d, rgb += drgb, iu += du, iv += dv) {
+      if (kZTest || kZWrite) {
+        const float zc = z;
+        z += dz;
+        float* const zc_p = zp++;
+        if (kZTest && zc > *zc_p) {
+          if (kBlend == kAlpha || kBlend == kGeneral) a += da;
+          continue;  // less-or-equal passes
+        }
+        if (kZWrite) *zc_p = zc;
+      }
+      unsigned cr = static_cast<unsigned>(rgb >> 40) & 255u;
+      unsigned cg = static_cast<unsigned>(rgb >> 24) & 255u;
+      unsigned cb = static_cast<unsigned>(rgb >> 8) & 255u;
+      unsigned ca = 255;
+      if (kBlend == kAlpha || kBlend == kGeneral) {
+        ca = a >> 16;
+        a += da;
+      }
+      if (kTex == kLutTex) {
+        const unsigned t = tex[(((iv >> 8) & maskV) << pitchShift) + ((iu >> 8) & maskU)];
+        const unsigned m = s.lutR[(t >> F::kRed) & 31u] | s.lutG[(t >> 5) & F::kGMask] | s.lutB[t & 31u];
+        if (kBlend == kOpaque) {
+          *d = static_cast<uint16_t>(m);
+        } else {
+          const unsigned p = *d;
+          const unsigned or_ = std::min(31u, ((p >> F::kRed) & 31u) + ((m >> F::kRed) & 31u));
+          const unsigned og = std::min(F::kGMask, ((p >> 5) & F::kGMask) + ((m >> 5) & F::kGMask));
+          const unsigned ob = std::min(31u, (p & 31u) + (m & 31u));
+          *d = static_cast<uint16_t>((or_ << F::kRed) | (og << 5) | ob);
+        }
+        continue;
+      }
+      if (kTex == kFastTex && kBlend <= kAdd) {
+        // Modulate straight into the target's channel widths.
+        const unsigned t = tex[(((iv >> 8) & maskV) << pitchShift) + ((iu >> 8) & maskU)];
+        const unsigned r5 = (((t >> F::kRed) & 31u) * (cr + 1)) >> 8;
+        const unsigned g6 = (((t >> 5) & F::kGMask) * (cg + 1)) >> 8;
+        const unsigned b5 = ((t & 31u) * (cb + 1)) >> 8;
+        if (kBlend == kOpaque) {
+          *d = static_cast<uint16_t>((r5 << F::kRed) | (g6 << 5) | b5);
+        } else {
+          const unsigned p = *d;
+          const unsigned or_ = std::min(31u, ((p >> F::kRed) & 31u) + r5);
+          const unsigned og = std::min(F::kGMask, ((p >> 5) & F::kGMask) + g6);
+          const unsigned ob = std::min(31u, (p & 31u) + b5);
+          *d = static_cast<uint16_t>((or_ << F::kRed) | (og << 5) | ob);
+        }
+        continue;
+      }
+      if (kTex == kFastTex) {
+        const unsigned t = tex[(((iv >> 8) & maskV) << pitchShift) + ((iu >> 8) & maskU)];
+        cr = (kExpand.five[(t >> F::kRed) & 31u] * (cr + 1)) >> 8;
+        cg = (gExpand[(t >> 5) & F::kGMask] * (cg + 1)) >> 8;
+        cb = (kExpand.five[t & 31u] * (cb + 1)) >> 8;
+      } else if (kTex == kAnyTex) {
+        unsigned tr, tg, tb;
+        FetchAny(s, iu, iv, tr, tg, tb);
+        cr = (tr * (cr + 1)) >> 8;
+        cg = (tg * (cg + 1)) >> 8;
+        cb = (tb * (cb + 1)) >> 8;
+      }
+      if (kBlend == kOpaque) {
+        *d = static_cast<uint16_t>(((cr >> 3) << F::kRed) | ((cg >> F::kGDrop) << 5) | (cb >> 3));
+      } else if (kBlend == kAdd) {
+        const unsigned p = *d;
+        const unsigned or_ = std::min(31u, ((p >> F::kRed) & 31u) + (cr >> 3));
+        const unsigned og = std::min(F::kGMask, ((p >> 5) & F::kGMask) + (cg >> F::kGDrop));
+        const unsigned ob = std::min(31u, (p & 31u) + (cb >> 3));
+        *d = static_cast<uint16_t>((or_ << F::kRed) | (og << 5) | ob);
       } else {
-        orr = std::min(255u, (cr * Factor(s.src, cr, ca, dr) + dr * Factor(s.dst, cr, ca, dr) + 127) / 255);
-        og = std::min(255u, (cg * Factor(s.src, cg, ca, dg) + dg * Factor(s.dst, cg, ca, dg) + 127) / 255);
-        ob = std::min(255u, (cb * Factor(s.src, cb, ca, db) + db * Factor(s.dst, cb, ca, db) + 127) / 255);
+        const unsigned p = *d;
+        const unsigned pr = kExpand.five[(p >> F::kRed) & 31u];
+        const unsigned pg = gExpand[(p >> 5) & F::kGMask];
+        const unsigned pb = kExpand.five[p & 31u];
+        unsigned orr, og, ob;
+        if (kBlend == kAlpha) {
+          orr = (cr * ca + pr * (255 - ca) + 127) / 255;
+          og = (cg * ca + pg * (255 - ca) + 127) / 255;
+          ob = (cb * ca + pb * (255 - ca) + 127) / 255;
+        } else {
+          orr = std::min(255u, (cr * Factor(s.src, cr, ca, pr) + pr * Factor(s.dst, cr, ca, pr) + 127) / 255);
+          og = std::min(255u, (cg * Factor(s.src, cg, ca, pg) + pg * Factor(s.dst, cg, ca, pg) + 127) / 255);
+          ob = std::min(255u, (cb * Factor(s.src, cb, ca, pb) + pb * Factor(s.dst, cb, ca, pb) + 127) / 255);
+        }
+        *d = static_cast<uint16_t>(((orr >> 3) << F::kRed) | ((og >> F::kGDrop) << 5) | (ob >> 3));
       }
-      out = static_cast<uint16_t>(((orr >> 3) << d.redShift) | ((og >> d.gDrop) << 5) | (ob >> 3));
     }
-    dst[x] = out;
-    if (kZWrite) zrow[x] = z;
+    iu = nextU;
+    iv = nextV;
   }
 }
 
-using SpanFn = void (*)(const SpanSetup&, uint16_t*, float*, int, int, float, float, float, float, uint32_t,
-                        uint32_t, uint32_t, uint32_t);
+using SpanFn = void (*)(const SpanSetup&, uint16_t*, float*, int, int, const SpanStart&);
 
-template <bool kTex, bool kZTest, bool kZWrite>
+template <int kTex, bool kZTest, bool kZWrite, bool k565>
 SpanFn PickBlend(int blend) {
   switch (blend) {
-    case kOpaque: return &Span<kTex, kZTest, kZWrite, kOpaque>;
-    case kAdd: return &Span<kTex, kZTest, kZWrite, kAdd>;
-    case kAlpha: return &Span<kTex, kZTest, kZWrite, kAlpha>;
-    default: return &Span<kTex, kZTest, kZWrite, kGeneral>;
+    case kOpaque: return &Span<kTex, kZTest, kZWrite, kOpaque, k565>;
+    case kAdd: return &Span<kTex, kZTest, kZWrite, kAdd, k565>;
+    case kAlpha: return &Span<kTex, kZTest, kZWrite, kAlpha, k565>;
+    default: return &Span<kTex, kZTest, kZWrite, kGeneral, k565>;
   }
 }
 
-SpanFn PickSpan(bool tex, bool ztest, bool zwrite, int blend) {
-  if (tex) {
-    if (ztest) return zwrite ? PickBlend<true, true, true>(blend) : PickBlend<true, true, false>(blend);
-    return zwrite ? PickBlend<true, false, true>(blend) : PickBlend<true, false, false>(blend);
+template <int kTex, bool k565>
+SpanFn PickDepth(bool ztest, bool zwrite, int blend) {
+  if (ztest) return zwrite ? PickBlend<kTex, true, true, k565>(blend) : PickBlend<kTex, true, false, k565>(blend);
+  return zwrite ? PickBlend<kTex, false, true, k565>(blend) : PickBlend<kTex, false, false, k565>(blend);
+}
+
+template <bool kZTest, bool kZWrite, bool k565>
+SpanFn PickLut(int blend) {
+  switch (blend) {
+    case kOpaque: return &Span<kLutTex, kZTest, kZWrite, kOpaque, k565>;
+    case kAdd: return &Span<kLutTex, kZTest, kZWrite, kAdd, k565>;
+    default: return PickBlend<kFastTex, kZTest, kZWrite, k565>(blend);
   }
-  if (ztest) return zwrite ? PickBlend<false, true, true>(blend) : PickBlend<false, true, false>(blend);
-  return zwrite ? PickBlend<false, false, true>(blend) : PickBlend<false, false, false>(blend);
+}
+
+template <bool k565>
+SpanFn PickTex(int tex, bool ztest, bool zwrite, int blend) {
+  switch (tex) {
+    case kLutTex:
+      if (ztest) return zwrite ? PickLut<true, true, k565>(blend) : PickLut<true, false, k565>(blend);
+      return zwrite ? PickLut<false, true, k565>(blend) : PickLut<false, false, k565>(blend);
+    case kFastTex: return PickDepth<kFastTex, k565>(ztest, zwrite, blend);
+    case kAnyTex: return PickDepth<kAnyTex, k565>(ztest, zwrite, blend);
+    default: return PickDepth<kNoTex, k565>(ztest, zwrite, blend);
+  }
+}
+
+SpanFn PickSpan(bool target565, int tex, bool ztest, bool zwrite, int blend) {
+  return target565 ? PickTex<true>(tex, ztest, zwrite, blend) : PickTex<false>(tex, ztest, zwrite, blend);
 }
 
 int BlendKindOf(const States& st) {
@@ -411,13 +552,6 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
   s.dq = ddx[1];
   s.ds = ddx[2];
   s.dt = ddx[3];
-  auto fixedStep = [](float d) {
-    return static_cast<uint32_t>(static_cast<int32_t>(std::min(std::max(d, -30000.0f), 30000.0f) * 65536.0f));
-  };
-  s.dr = fixedStep(ddx[4]);
-  s.dg = fixedStep(ddx[5]);
-  s.db = fixedStep(ddx[6]);
-  s.da = fixedStep(ddx[7]);
   s.dstCh = ChannelsOf(color_->layout);
   s.src = states_.srcBlend;
   s.dst = states_.destBlend;
@@ -439,7 +573,30 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
   }
   const bool ztest = states_.depthTest && depth_;
   const bool zwrite = states_.depthWrite && depth_;
-  const SpanFn span = PickSpan(textured, ztest, zwrite, BlendKindOf(states_));
+  bool pitchPow2 = false;
+  if (textured && IsPowerOfTwo(tex->pitchPixels)) {
+    pitchPow2 = true;
+    while ((1 << s.pitchShift) < tex->pitchPixels) ++s.pitchShift;
+  }
+  const int texMode = !textured ? kNoTex
+                      : (s.maskU && s.maskV && pitchPow2 && !s.bilinear && tex->layout == color_->layout) ? kFastTex
+                                                                                                         : kAnyTex;
+  int mode = texMode;
+  if (mode == kFastTex && a.attr[4] == b.attr[4] && a.attr[4] == c.attr[4] && a.attr[5] == b.attr[5] &&
+      a.attr[5] == c.attr[5] && a.attr[6] == b.attr[6] && a.attr[6] == c.attr[6]) {
+    // One colour over the whole triangle: modulate by table, the same
+    // arithmetic as the per-pixel multiply.
+    const Channels& ch = s.dstCh;
+    auto level = [](float c) { return static_cast<unsigned>(std::min(std::max(c, 0.0f), 255.99f)) + 1; };
+    const unsigned lr = level(a.attr[4]), lg = level(a.attr[5]), lb = level(a.attr[6]);
+    for (unsigned i = 0; i < 32; ++i) {
+      s.lutR[i] = static_cast<uint16_t>(((i * lr) >> 8) << ch.redShift);
+      s.lutB[i] = static_cast<uint16_t>((i * lb) >> 8);
+    }
+    for (unsigned i = 0; i <= ch.gMask; ++i) s.lutG[i] = static_cast<uint16_t>(((i * lg) >> 8) << 5);
+    mode = kLutTex;
+  }
+  const SpanFn span = PickSpan(color_->layout == PixelLayout::RGB565, mode, ztest, zwrite, BlendKindOf(states_));
 
   // Walk rows from the top vertex down; pixel centres sit at +0.5, and a
   // pixel belongs to the triangle when its centre is inside or on a top or
@@ -453,28 +610,56 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
   const float upperSlope = v1.y > v0.y ? (v1.x - v0.x) / (v1.y - v0.y) : 0.0f;
   const float lowerSlope = v2.y > v1.y ? (v2.x - v1.x) / (v2.y - v1.y) : 0.0f;
 
-  const int yStart = std::max(clipY0, static_cast<int>(std::ceil(v0.y - 0.5f)));
-  const int yEnd = std::min(clipY1, static_cast<int>(std::ceil(v2.y - 0.5f)));
+  const int yStart = std::max(clipY0, CeilToInt(v0.y - 0.5f));
+  const int yEnd = std::min(clipY1, CeilToInt(v2.y - 0.5f));
   uint16_t* const base = color_->pixels.data();
   const int pitch = color_->pitchPixels;
+  // A triangle of one colour (flat lighting, emissive strips, HUD quads)
+  // needs its colour set up once, not per row.
+  const bool flat = ddx[4] == 0 && ddy[4] == 0 && ddx[5] == 0 && ddy[5] == 0 && ddx[6] == 0 && ddy[6] == 0 &&
+                    ddx[7] == 0 && ddy[7] == 0;
+  SpanStart st{0, 0, 0, 0, 0, 0, 0, 0};
+  auto lane = [](float c) { return static_cast<int64_t>(std::min(std::max(c, 0.0f), 255.99f) * 256.0f); };
+  if (flat) {
+    st.rgb = static_cast<uint64_t>((lane(a.attr[4]) << 32) + (lane(a.attr[5]) << 16) + lane(a.attr[6]));
+    st.a = static_cast<uint32_t>(lane(a.attr[7]) << 8);
+  }
   for (int y = yStart; y < yEnd; ++y) {
     const float yc = static_cast<float>(y) + 0.5f;
     const float xLong = v0.x + (yc - v0.y) * longSlope;
     const float xShort = yc < v1.y ? v0.x + (yc - v0.y) * upperSlope : v1.x + (yc - v1.y) * lowerSlope;
     const float xl = longOnLeft ? xLong : xShort;
     const float xr = longOnLeft ? xShort : xLong;
-    const int x0 = std::max(clipX0, static_cast<int>(std::ceil(xl - 0.5f)));
-    const int x1 = std::min(clipX1, static_cast<int>(std::ceil(xr - 0.5f)));
+    const int x0 = std::max(clipX0, CeilToInt(xl - 0.5f));
+    const int x1 = std::min(clipX1, CeilToInt(xr - 0.5f));
     if (x0 >= x1) continue;
     pixelsCovered += static_cast<uint64_t>(x1 - x0);
     const float px = static_cast<float>(x0) + 0.5f - a.x, py = yc - a.y;
-    float f[8];
-    for (int k = 0; k < 8; ++k) f[k] = a.attr[k] + ddx[k] * px + ddy[k] * py;
-    auto fixed = [](float c) {
-      return static_cast<uint32_t>(static_cast<int32_t>(std::min(std::max(c, -1000.0f), 1000.0f) * 65536.0f));
-    };
-    span(s, base + static_cast<size_t>(y) * pitch, depth_ ? depth_->Row(y) : nullptr, x0, x1, f[0], f[1], f[2],
-         f[3], fixed(f[4]), fixed(f[5]), fixed(f[6]), fixed(f[7]));
+    st.z = a.attr[0] + ddx[0] * px + ddy[0] * py;
+    st.q = a.attr[1] + ddx[1] * px + ddy[1] * py;
+    st.s = a.attr[2] + ddx[2] * px + ddy[2] * py;
+    st.t = a.attr[3] + ddx[3] * px + ddy[3] * py;
+    if (!flat) {
+      // Colours at both ends of the span, kept inside 0..255 so that the
+      // span loop needs no clamping: the step between them is linear.
+      const float last = static_cast<float>(x1 - x0 - 1);
+      int64_t lanes[4], steps[4];
+      for (int k = 0; k < 4; ++k) {
+        const float f0 = a.attr[4 + k] + ddx[4 + k] * px + ddy[4 + k] * py;
+        const float f1 = f0 + ddx[4 + k] * last;
+        const float c0 = std::min(std::max(f0, 0.0f), 255.99f);
+        const float c1 = std::min(std::max(f1, 0.0f), 255.99f);
+        lanes[k] = static_cast<int64_t>(c0 * 256.0f);
+        // Truncated toward zero: the last pixel never runs past the end.
+        const float slope = (c0 == f0 && c1 == f1) ? ddx[4 + k] : (last > 0 ? (c1 - c0) / last : 0.0f);
+        steps[k] = static_cast<int64_t>(slope * 256.0f);
+      }
+      st.rgb = static_cast<uint64_t>((lanes[0] << 32) + (lanes[1] << 16) + lanes[2]);
+      st.drgb = static_cast<uint64_t>(steps[0] * (int64_t{1} << 32) + steps[1] * (int64_t{1} << 16) + steps[2]);
+      st.a = static_cast<uint32_t>(lanes[3] << 8);
+      st.da = static_cast<uint32_t>(static_cast<int32_t>(steps[3] * 256));
+    }
+    span(s, base + static_cast<size_t>(y) * pitch, depth_ ? depth_->Row(y) : nullptr, x0, x1, st);
   }
 }
 
