@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bmp_file.h"
 #include "d3d_internal.h"
 #include "pixel_store.h"
 #include "platform/d3d.h"
@@ -80,10 +82,10 @@ struct Scene {
     platform::d3d::SetViewportRect(viewport, 0, 0, kWidth, kHeight);
     device->SetCurrentViewport(viewport);
 
-    // Camera 5 above the ground, looking 60 degrees down; 4:3 field.
-    const float pitch = 60.0f * 3.14159265f / 180.0f;
+    // Camera 4 above the ground, looking 40 degrees down; 4:3 field.
+    const float pitch = 40.0f * 3.14159265f / 180.0f;
     const float s = std::sin(pitch), c = std::cos(pitch);
-    const D3DVECTOR eye{0, 5, 0}, right{1, 0, 0}, up{0, c, s}, fwd{0, -s, c};
+    const D3DVECTOR eye{0, 4, 0}, right{1, 0, 0}, up{0, c, s}, fwd{0, -s, c};
     view = platform::d3d::IdentityMatrix();
     view._11 = right.x, view._12 = up.x, view._13 = fwd.x;
     view._21 = right.y, view._22 = up.y, view._23 = fwd.y;
@@ -143,17 +145,17 @@ struct Scene {
       m->SetMaterial(&data);
       stripMaterials.push_back(m);
     }
-    // Thirty strips of 4 to 26 vertices: upright ribbons 1.5 wide around the fighters.
+    // Thirty strips of 4 to 26 vertices: upright ribbons 0.8 wide around the fighters.
     for (int i = 0; i < 30; ++i) {
       const int count = 4 + (i * 2) % 24;
       std::vector<D3DVERTEX> v;
       for (int k = 0; k < count; ++k) {
         const float t = static_cast<float>(k / 2) / std::max(1, count / 2 - 1);
-        v.push_back(D3DVERTEX{-0.75f + 1.5f * t, (k % 2) ? 0.0f : 1.5f, 0.3f * std::sin(t * 3.0f), 0, 0, 0, t * 2.0f,
+        v.push_back(D3DVERTEX{-0.4f + 0.8f * t, (k % 2) ? 0.0f : 0.9f, 0.2f * std::sin(t * 3.0f), 0, 0, 0, t * 2.0f,
                               (k % 2) ? 1.0f : 0.0f});
       }
       strips.push_back(v);
-      stripWorlds.push_back(Translation(-5.0f + (i % 6) * 2.0f, 0.2f, 4.0f + (i / 6) * 1.2f));
+      stripWorlds.push_back(Translation(-3.75f + (i % 6) * 1.5f, 0.2f, 3.5f + (i / 6) * 1.0f));
     }
     // Eight HUD quads of 56 x 56 pixels.
     for (int q = 0; q < 8; ++q) {
@@ -193,7 +195,7 @@ struct Scene {
                                       {0.4f, 0.5f, 1.0f, 1}, {0.8f, 0.4f, 0.9f, 1}};
     for (int k = 0; k < 5; ++k) {
       body.color = colours[k];
-      platform::d3d::DrawMesh(device, Translation(-4.0f + 2.0f * k, 0, 5.0f + (k % 2) * 2.0f), lights, body);
+      platform::d3d::DrawMesh(device, Translation(-3.0f + 1.5f * k, 0, 5.0f + (k % 2) * 1.5f), lights, body);
     }
 
     // The effect strips, with the game's per-strip calls.
@@ -231,6 +233,30 @@ struct Scene {
     device->EndScene();
   }
 };
+
+// The picture of the frame, for people to look at: tests/output/ of the source tree.
+void WritePicture(const platform::PixelStore& p) {
+  std::string root = __FILE__;
+  const size_t cut = root.rfind("bench/");
+  root = cut == std::string::npos ? std::string(".") : root.substr(0, cut);
+  const std::filesystem::path dir = std::filesystem::path(root) / "tests" / "output";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  platform::bmp::Image image;
+  image.width = p.width;
+  image.height = p.height;
+  image.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      unsigned r, g, b;
+      platform::raster::UnpackPixel(p.layout, p.Row(y)[x], &r, &g, &b);
+      uint8_t* o = &image.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+      o[0] = static_cast<uint8_t>(r);
+      o[1] = static_cast<uint8_t>(g);
+      o[2] = static_cast<uint8_t>(b);
+    }
+  platform::bmp::WriteFile((dir / "raster_battle_frame.bmp").string(), image);
+}
 
 double MedianOf(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -270,6 +296,7 @@ void BM_BattleFrame(benchmark::State& state) {
   state.counters["pixels_per_s"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate);
   state.counters["memset_us"] = memsetSeconds * 1e6;
   state.counters["x_memset"] = memsetSeconds > 0 ? median / memsetSeconds : 0;
+  WritePicture(*scene.target);
 }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

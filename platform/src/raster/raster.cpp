@@ -66,7 +66,7 @@ struct SpanSetup {
   bool bilinear = false;
   // Constant-colour triangles on a fast texture: each texel channel maps
   // straight to its modulated value, already in place in the target pixel.
-  uint16_t lutR[32], lutG[64], lutB[32];
+  const ModulateTable* lut = nullptr;
   // target
   Channels dstCh{};
   BlendFactor src = BlendFactor::One, dst = BlendFactor::Zero;
@@ -130,6 +130,22 @@ struct Fmt {
   static constexpr unsigned kGMask = k565 ? 63u : 31u;
   static constexpr int kGDrop = k565 ? 2 : 3;
   static const uint8_t* GExpand() { return k565 ? kExpand.six : kExpand.five; }
+  // A pixel spread over 32 bits with a free bit above every channel, green
+  // moved up by 16: one add then adds all three channels, and the free bits
+  // tell which ones overflowed.
+  static constexpr uint32_t kSpread = k565 ? 0x07E0F81Fu : 0x03E07C1Fu;
+  static constexpr uint32_t kCarryRB = k565 ? 0x00010020u : 0x00008020u;
+  static constexpr uint32_t kCarryG = k565 ? 0x08000000u : 0x04000000u;
+  static constexpr int kGWidth = k565 ? 6 : 5;
+  static uint32_t Spread(uint32_t p) { return (p | (p << 16)) & kSpread; }
+  // Adds two spread pixels, each channel saturating at its full value.
+  static uint16_t AddSaturate(uint32_t a, uint32_t b) {
+    const uint32_t sum = a + b;
+    const uint32_t rb = sum & kCarryRB, g = sum & kCarryG;
+    const uint32_t full = (rb - (rb >> 5)) | (g - (g >> kGWidth));
+    const uint32_t r = (sum | full) & kSpread;
+    return static_cast<uint16_t>(r | (r >> 16));
+  }
 };
 
 // Texture modes: none; nearest on a power-of-two texture of the target's own
@@ -167,6 +183,7 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
   const uint8_t* const gExpand = F::GExpand();
   const uint16_t* const tex = s.tex;
   const int maskU = s.maskU, maskV = s.maskV, pitchShift = s.pitchShift;
+  const ModulateTable* const lut = s.lut;
   const float bias = s.bilinear ? -0.5f : 0.0f;
   const float dz = s.dz;
   const uint64_t drgb = start.drgb;
@@ -224,16 +241,12 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
       }
       if (kTex == kLutTex) {
         const unsigned t = tex[(((iv >> 8) & maskV) << pitchShift) + ((iu >> 8) & maskU)];
-        const unsigned m = s.lutR[(t >> F::kRed) & 31u] | s.lutG[(t >> 5) & F::kGMask] | s.lutB[t & 31u];
-        if (kBlend == kOpaque) {
+        const uint32_t m = static_cast<uint32_t>(lut->r[(t >> F::kRed) & 31u] | lut->g[(t >> 5) & F::kGMask] |
+                                                 lut->b[t & 31u]);
+        if (kBlend == kOpaque)
           *d = static_cast<uint16_t>(m);
-        } else {
-          const unsigned p = *d;
-          const unsigned or_ = std::min(31u, ((p >> F::kRed) & 31u) + ((m >> F::kRed) & 31u));
-          const unsigned og = std::min(F::kGMask, ((p >> 5) & F::kGMask) + ((m >> 5) & F::kGMask));
-          const unsigned ob = std::min(31u, (p & 31u) + (m & 31u));
-          *d = static_cast<uint16_t>((or_ << F::kRed) | (og << 5) | ob);
-        }
+        else
+          *d = F::AddSaturate(F::Spread(*d), F::Spread(m));
         continue;
       }
       if (kTex == kFastTex && kBlend <= kAdd) {
@@ -242,15 +255,11 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
         const unsigned r5 = (((t >> F::kRed) & 31u) * (cr + 1)) >> 8;
         const unsigned g6 = (((t >> 5) & F::kGMask) * (cg + 1)) >> 8;
         const unsigned b5 = ((t & 31u) * (cb + 1)) >> 8;
-        if (kBlend == kOpaque) {
-          *d = static_cast<uint16_t>((r5 << F::kRed) | (g6 << 5) | b5);
-        } else {
-          const unsigned p = *d;
-          const unsigned or_ = std::min(31u, ((p >> F::kRed) & 31u) + r5);
-          const unsigned og = std::min(F::kGMask, ((p >> 5) & F::kGMask) + g6);
-          const unsigned ob = std::min(31u, (p & 31u) + b5);
-          *d = static_cast<uint16_t>((or_ << F::kRed) | (og << 5) | ob);
-        }
+        const uint32_t m = (r5 << F::kRed) | (g6 << 5) | b5;
+        if (kBlend == kOpaque)
+          *d = static_cast<uint16_t>(m);
+        else
+          *d = F::AddSaturate(F::Spread(*d), F::Spread(m));
         continue;
       }
       if (kTex == kFastTex) {
@@ -268,11 +277,8 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
       if (kBlend == kOpaque) {
         *d = static_cast<uint16_t>(((cr >> 3) << F::kRed) | ((cg >> F::kGDrop) << 5) | (cb >> 3));
       } else if (kBlend == kAdd) {
-        const unsigned p = *d;
-        const unsigned or_ = std::min(31u, ((p >> F::kRed) & 31u) + (cr >> 3));
-        const unsigned og = std::min(F::kGMask, ((p >> 5) & F::kGMask) + (cg >> F::kGDrop));
-        const unsigned ob = std::min(31u, (p & 31u) + (cb >> 3));
-        *d = static_cast<uint16_t>((or_ << F::kRed) | (og << 5) | ob);
+        const uint32_t m = ((cr >> 3) << F::kRed) | ((cg >> F::kGDrop) << 5) | (cb >> 3);
+        *d = F::AddSaturate(F::Spread(*d), F::Spread(m));
       } else {
         const unsigned p = *d;
         const unsigned pr = kExpand.five[(p >> F::kRed) & 31u];
@@ -589,11 +595,16 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
     const Channels& ch = s.dstCh;
     auto level = [](float c) { return static_cast<unsigned>(std::min(std::max(c, 0.0f), 255.99f)) + 1; };
     const unsigned lr = level(a.attr[4]), lg = level(a.attr[5]), lb = level(a.attr[6]);
-    for (unsigned i = 0; i < 32; ++i) {
-      s.lutR[i] = static_cast<uint16_t>(((i * lr) >> 8) << ch.redShift);
-      s.lutB[i] = static_cast<uint16_t>((i * lb) >> 8);
+    const uint32_t key = (lr << 20) | (lg << 10) | lb | (color_->layout == PixelLayout::RGB555 ? 1u << 31 : 0u);
+    if (key != lutKey_) {  // strips and grounds draw many faces of one colour in a row
+      for (unsigned i = 0; i < 32; ++i) {
+        lut_.r[i] = static_cast<uint16_t>(((i * lr) >> 8) << ch.redShift);
+        lut_.b[i] = static_cast<uint16_t>((i * lb) >> 8);
+      }
+      for (unsigned i = 0; i <= ch.gMask; ++i) lut_.g[i] = static_cast<uint16_t>(((i * lg) >> 8) << 5);
+      lutKey_ = key;
     }
-    for (unsigned i = 0; i <= ch.gMask; ++i) s.lutG[i] = static_cast<uint16_t>(((i * lg) >> 8) << 5);
+    s.lut = &lut_;
     mode = kLutTex;
   }
   const SpanFn span = PickSpan(color_->layout == PixelLayout::RGB565, mode, ztest, zwrite, BlendKindOf(states_));

@@ -58,6 +58,12 @@ struct Extents {
   bool any = false;
 };
 
+// Each texel channel of a one-colour face mapped to its modulated value, in
+// place in the target pixel.
+struct ModulateTable {
+  uint16_t r[32], g[64], b[32];
+};
+
 class Rasterizer {
  public:
   // The depth buffer may be null (no depth test or write then happens).
@@ -86,6 +92,8 @@ class Rasterizer {
   void Fill(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
 
   PixelStore* color_ = nullptr;
+  ModulateTable lut_;
+  uint32_t lutKey_ = 0;  // colour and layout the table was made for; 0: none
   DepthBuffer* depth_ = nullptr;
   int vx_ = 0, vy_ = 0, vw_ = 0, vh_ = 0;  // viewport, clamped to the target
   States states_;
