@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "d3d_objects.h"
+#include "ddraw_internal.h"
 #include "fault_injection.h"
 #include "platform/test_hooks_d3d.h"
 
@@ -41,10 +42,38 @@ void SetOfferedD3DDevices(const OfferedD3DDevices& offer) {
 namespace d3d {
 namespace {
 
+// A surface of our DirectDraw: its pixels, and a depth buffer when a z-buffer
+// is attached to it.
+bool ResolveDirectDrawSurface(IDirectDrawSurface* surface, SharedPixels* pixels, bool* hasDepth) {
+  *pixels = ddraw::PixelsOf(surface);
+  *hasDepth = ddraw::AttachedZBuffer(surface) != nullptr;
+  return *pixels != nullptr;
+}
+
 SurfaceResolver& Resolver() {
-  static SurfaceResolver resolver;
+  static SurfaceResolver resolver = &ResolveDirectDrawSurface;
   return resolver;
 }
+
+// IDirectDraw answers IID_IDirect3D2 with a new Direct3D object, and a texture
+// surface answers IID_IDirect3DTexture2 with a texture sharing its pixels.
+// Installed when this module is linked in, which any use of its identifiers does.
+const bool kDirectDrawExtended = [] {
+  ddraw::AddDirectDrawQueryExtension([](IDirectDraw*, REFIID riid, void** object) -> HRESULT {
+    if (riid != IID_IDirect3D2) return E_NOINTERFACE;
+    *object = static_cast<IDirect3D2*>(CreateDirect3D());
+    return S_OK;
+  });
+  ddraw::AddSurfaceQueryExtension(
+      [](IDirectDrawSurface* surface, SharedPixels pixels, REFIID riid, void** object) -> HRESULT {
+        if (riid != IID_IDirect3DTexture2 || !ddraw::IsTexture(surface) || !pixels) return E_NOINTERFACE;
+        IDirect3DTexture2* texture = nullptr;
+        const HRESULT hr = CreateTextureFromPixels(std::move(pixels), &texture);
+        *object = texture;
+        return hr;
+      });
+  return true;
+}();
 
 bool Offered(REFGUID guid) {
   const hooks::OfferedD3DDevices& o = hooks::Offer();
@@ -134,7 +163,10 @@ class Direct3DImpl final : public RefCounted<IDirect3D2> {
 
 IDirect3D2* CreateDirect3D() { return new Direct3DImpl(); }
 
-void SetSurfaceResolver(SurfaceResolver resolver) { Resolver() = std::move(resolver); }
+void SetSurfaceResolver(SurfaceResolver resolver) {
+  (void)kDirectDrawExtended;
+  Resolver() = resolver ? std::move(resolver) : SurfaceResolver(&ResolveDirectDrawSurface);
+}
 
 }  // namespace d3d
 }  // namespace platform

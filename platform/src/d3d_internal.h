@@ -31,8 +31,9 @@ HRESULT CreateViewport(IDirect3DViewport2** viewport);
 void SetViewportRect(IDirect3DViewport* viewport, int x, int y, int width, int height);
 
 // How IDirect3D2::CreateDevice finds the pixels behind a surface and whether a
-// z-buffer is attached to it. Installed by the DirectDraw side; without one,
-// CreateDevice fails.
+// z-buffer is attached to it. By default: our DirectDraw's surfaces (their
+// pixel store, and AttachedZBuffer). Tests may put their own; null restores
+// the default.
 using SurfaceResolver = std::function<bool(IDirectDrawSurface* surface, SharedPixels* pixels, bool* hasDepth)>;
 void SetSurfaceResolver(SurfaceResolver resolver);
 

@@ -36,14 +36,11 @@ typedef DWORD D3DCOLORMODEL;
 #define D3DCOLOR_RGB 2
 
 // Bit depths (render target and z-buffer) a device can work with.
-#ifndef DDBD_8
-#define DDBD_1 0x00004000
-#define DDBD_2 0x00002000
-#define DDBD_4 0x00001000
-#define DDBD_8 0x00000800
-#define DDBD_16 0x00000400
-#define DDBD_24 0x00000200
-#define DDBD_32 0x00000100
+#ifndef DDBD_16  // the DirectDraw declarations carry the same values
+#define DDBD_8 0x00000800u
+#define DDBD_16 0x00000400u
+#define DDBD_24 0x00000200u
+#define DDBD_32 0x00000100u
 #endif
 
 #define D3DDD_COLORMODEL 0x00000001
