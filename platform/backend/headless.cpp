@@ -19,10 +19,19 @@ void HeadlessBackend::SetWindowVisible(bool visible) { windowVisible_ = visible;
 void HeadlessBackend::SetCursorVisible(bool visible) { cursorVisible_ = visible; }
 
 void HeadlessBackend::PumpEvents(std::vector<KeyEvent>& keyEvents, bool& closeRequested) {
+  for (const KeyEvent& key : pendingKeys_) SetKey(key.virtualKey, key.down);
   keyEvents.insert(keyEvents.end(), pendingKeys_.begin(), pendingKeys_.end());
   pendingKeys_.clear();
   closeRequested = closeRequested_;
   closeRequested_ = false;
+}
+
+void HeadlessBackend::ResetScripting() {
+  std::memset(keys_, 0, sizeof keys_);
+  pendingKeys_.clear();
+  closeRequested_ = false;
+  joystickPresent_ = false;
+  joystick_ = JoystickReading{};
 }
 
 void HeadlessBackend::ReadKeyboard(uint8_t state[256]) { std::memcpy(state, keys_, 256); }

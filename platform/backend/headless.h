@@ -27,6 +27,7 @@ class HeadlessBackend : public Backend {
 
   // --- scripting and observation, for the test hooks ---
   void SetKey(int virtualKey, bool down) { keys_[virtualKey & 0xff] = down ? 0x80 : 0; }
+  // Delivered by the next PumpEvents, which also holds or lets go of the key.
   void QueueKeyEvent(int virtualKey, bool down) { pendingKeys_.push_back({virtualKey, down}); }
   void RequestClose() { closeRequested_ = true; }
   void SetJoystick(bool present, const JoystickReading& reading) {
@@ -34,6 +35,8 @@ class HeadlessBackend : public Backend {
     joystick_ = reading;
   }
   void SetAudioAvailable(bool available) { audioAvailable_ = available; }
+  // Forgets scripted keys, queued events, close requests and the joystick.
+  void ResetScripting();
   // Steps the mixer by hand: what the audio device would have pulled.
   void PullAudio(int16_t* interleavedStereo, int frames);
   int AudioRate() const { return audioRate_; }

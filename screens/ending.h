@@ -1,0 +1,6 @@
+// The ending with the best clear time. Defined in screens/ending.cpp.
+#pragma once
+
+// Scene function SCENE_ENDING: the finale, the ending picture with the play
+// and best times, writing "se.dat", then back to the title; always 1.
+int RunEndingScene();

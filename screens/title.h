@@ -1,0 +1,26 @@
+// The title scene: its state table, picture loading and the hand-over to the
+// battle (PictureSlot, g_pictureSlots and TitlePictureId are in
+// "shared/pictures.h"). Defined in screens/title.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "shared/pictures.h"
+#include "shared/title.h"  // TitleState, the state table, the frame time
+
+// 1 once the hand-over to the battle has started the game.
+extern int g_loadingStarted;
+
+// Scene function SCENE_TITLE: paces to 16.67 ms, polls the input, runs the
+// current title state and presents the frame; always 1.
+int RunTitleScene();
+
+// Title state TITLE_LOAD: loads the title pictures not yet loaded, with their
+// rectangles and pixel copies, then starts the intro; 1, or 0 when a picture
+// fails to load.
+int LoadTitlePictures();
+
+// Starts the game on its first call, then fades the loading picture out and
+// releases the title pictures and hands over to the battle; 1, or 0 when
+// StartGame fails (everything is then released).
+int RunLoadingToGame();

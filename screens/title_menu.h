@@ -1,0 +1,36 @@
+// The title menu (one player, two players, practice, options) and the options
+// screen. Defined in screens/title_menu.cpp.
+#pragma once
+
+// Items of the title menu, the values of g_menuCursor.
+enum TitleMenuItem {
+  MENU_ONE_PLAYER = 0,
+  MENU_TWO_PLAYERS = 1,
+  MENU_PRACTICE = 2,
+  MENU_OPTIONS = 3,
+};
+
+// Rows of the options screen, the values of g_optionsCursor.
+enum OptionRow {
+  OPTION_DIFFICULTY = 0,
+  OPTION_EFFECTS = 1,
+  OPTION_FILTER = 2,
+  OPTION_SOUND = 3,
+  OPTION_EXIT = 4,
+};
+
+// The menu's step (0..5) and selected item; 0 at program start.
+extern int g_menuState;
+extern int g_menuCursor;
+
+// The options screen's step (0..3) and selected row; 0 at program start.
+extern int g_optionsState;
+extern int g_optionsCursor;
+
+// Title state TITLE_MENU: moves the cursor, takes a choice and fades to the
+// game or the options; always 1.
+int RunTitleMenu();
+
+// Title state TITLE_OPTIONS: changes the option values and fades back to the
+// menu; always 1.
+int RunOptionsScreen();

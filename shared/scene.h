@@ -1,0 +1,20 @@
+// The four scenes of the main loop and the index of the running one.
+#pragma once
+
+enum SceneId {
+  SCENE_TITLE = 0,
+  SCENE_BATTLE = 1,
+  SCENE_GAME_OVER = 2,
+  SCENE_ENDING = 3,
+};
+
+// A scene function runs one idle pass of its scene and returns 1.
+typedef int (*SceneFunction)();
+
+// RunTitleScene, RunBattleScene, RunGameOverScene, RunEndingScene, indexed by
+// SceneId. Defined next to WinMain, once the scene functions exist.
+extern SceneFunction const g_sceneTable[4];
+
+// The running scene (a SceneId). Zero storage starts the program on the title;
+// a scene is left by writing this directly.
+extern int g_sceneIndex;
