@@ -1,0 +1,4 @@
+// The identifier every platform object answers to, whatever its module.
+#include "platform/wintypes.h"
+
+extern const GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
