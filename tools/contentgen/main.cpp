@@ -28,9 +28,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "contentgen: the contact sheet could not be made\n");
       return 1;
     }
-    contentgen::ContentTree one{{argv[3], bytes}};
-    if (!contentgen::WriteContent(one, ".", &error)) {
-      std::fprintf(stderr, "contentgen: %s\n", error.c_str());
+    std::FILE* f = std::fopen(argv[3], "wb");
+    const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0) return 1;
+    if (!written) {
+      std::fprintf(stderr, "contentgen: cannot write %s\n", argv[3]);
       return 1;
     }
   }

@@ -184,10 +184,10 @@ bool AddPlayerModels(ContentTree& tree) {
   tree["X/Ref_sword.x"] = WriteMeshFile(RightBlade());
   tree["X/Lef_sword.x"] = WriteMeshFile(LeftBlade());
 
-  // Exit arrows: a flat arrow 1 unit long, pointing +z, -x or +x.
+  // Exit arrows: a flat arrow 0.8 long, pointing +z, -x or +x.
   const float shaft = 0.12f, headW = 0.3f;
   const std::vector<std::array<float, 2>> tipUp = {{-headW, 0.1f}, {0.0f, 0.5f}, {headW, 0.1f}};
-  const std::vector<std::array<float, 2>> tailUp = {{-shaft, -0.5f}, {-shaft, 0.1f}, {shaft, 0.1f}, {shaft, -0.5f}};
+  const std::vector<std::array<float, 2>> tailUp = {{-shaft, -0.3f}, {-shaft, 0.1f}, {shaft, 0.1f}, {shaft, -0.3f}};
   auto arrow = [&](const char* name, int turn) {
     // turn: 0 keeps +z, 1 turns to -x, 2 to +x
     auto rot = [turn](std::vector<std::array<float, 2>> o) {

@@ -123,7 +123,7 @@ Scheme SchemeOf(int scheme) {
 }
 
 // The square's ground, its cliffs, its walls and corner pillars.
-Mesh SquareContents(int terrain, Exits gaps, int scheme) {
+Mesh SquareContents(int terrain, Exits gaps, int scheme, bool lanes) {
   const std::vector<Patch> hills = Hills(terrain);
   const Scheme s = SchemeOf(scheme);
   Mesh m;
@@ -158,7 +158,7 @@ Mesh SquareContents(int terrain, Exits gaps, int scheme) {
         cliff(c.c[1], c.c[2], n.c[0], n.c[3], mineHigher ? mid : Vec3{mid.x, mid.y, mid.z + 1});
       }
     }
-  ForEachLaneCell(hills, gaps, [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) { m.AddQuad(a, b, c, d, lane); });
+  if (lanes) ForEachLaneCell(hills, gaps, [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) { m.AddQuad(a, b, c, d, lane); });
 
   // Walls just outside the edges, in runs of cells of equal height, open where a lane leaves.
   struct Edge {
@@ -260,7 +260,7 @@ Mesh CameraGround() {
 }
 
 Mesh DrawnMap(int terrain, Exits gaps, int scheme) {
-  Mesh m = SquareContents(terrain, gaps, scheme);
+  Mesh m = SquareContents(terrain, gaps, scheme, true);
   m.name = "Map";
   // The land around the square, a little below it so that it never hides the lanes.
   const int outside = m.AddMaterial(SchemeOf(scheme).outside);
@@ -273,7 +273,8 @@ Mesh DrawnMap(int terrain, Exits gaps, int scheme) {
 }
 
 Mesh Minimap(int terrain, Exits gaps, int scheme) {
-  Mesh m = SquareContents(terrain, gaps, scheme);
+  // The lanes are left out, so the square sits centred.
+  Mesh m = SquareContents(terrain, gaps, scheme, false);
   m.name = "Minimap";
   const float k = 0.25f / kStageSize;
   m.Transform({k, k, k}, {-8.0f * k, 0.0f, -8.0f * k});
