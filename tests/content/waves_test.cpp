@@ -3,7 +3,11 @@
 
 #include <set>
 
+#include "wave.h"
+
 #include "content_readers.h"
+#include "platform/mmreg.h"
+#include "platform/winmm.h"
 
 namespace content_test {
 namespace {
@@ -82,6 +86,41 @@ TEST(Waves, ReaderRefusesBrokenFiles) {
   std::string notWave = good;
   notWave[8] = 'X';
   EXPECT_NE(ReadWave(notWave, &w), "");
+}
+
+// Each file read with the platform's RIFF reader, in the wave loader's steps:
+// the WAVE form, the whole "fmt " chunk into the format record, then "data".
+TEST(Waves, PlatformRiffReaderLoadsEveryFile) {
+  const std::string root = std::string(VDV_BINARY_DIR) + "/tests/output/waves_for_mmio";
+  contentgen::ContentTree waves;
+  for (const auto& [path, bytes] : Tree())
+    if (path.compare(0, 5, "Wave/") == 0) waves[path] = bytes;
+  std::string error;
+  ASSERT_TRUE(contentgen::WriteContent(waves, root, &error)) << error;
+  for (const char* n : kWaves) {
+    std::string path = root + "/Wave/" + n + ".wav";
+    HMMIO file = mmioOpenA(&path[0], nullptr, MMIO_ALLOCBUF);
+    ASSERT_NE(file, nullptr) << n;
+    MMCKINFO riff{}, fmt{}, data{};
+    riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
+    EXPECT_EQ(mmioDescend(file, &riff, nullptr, MMIO_FINDRIFF), 0u) << n;
+    fmt.ckid = mmioFOURCC('f', 'm', 't', ' ');
+    EXPECT_EQ(mmioDescend(file, &fmt, &riff, MMIO_FINDCHUNK), 0u) << n;
+    ASSERT_LE(fmt.cksize, sizeof(WAVEFORMATEX)) << n;
+    WAVEFORMATEX format{};
+    EXPECT_EQ(mmioRead(file, reinterpret_cast<HPSTR>(&format), LONG(fmt.cksize)), LONG(fmt.cksize)) << n;
+    EXPECT_EQ(format.wFormatTag, WAVE_FORMAT_PCM) << n;
+    EXPECT_EQ(format.nSamplesPerSec, DWORD(contentgen::kSampleRate)) << n;
+    EXPECT_EQ(mmioAscend(file, &fmt, 0), 0u) << n;
+    data.ckid = mmioFOURCC('d', 'a', 't', 'a');
+    EXPECT_EQ(mmioDescend(file, &data, &riff, MMIO_FINDCHUNK), 0u) << n;
+    std::vector<char> samples(data.cksize);
+    EXPECT_EQ(mmioRead(file, samples.data(), LONG(samples.size())), LONG(samples.size())) << n;
+    Wave mine;
+    ASSERT_EQ(ReadWave(Tree().at(std::string("Wave/") + n + ".wav"), &mine), "");
+    EXPECT_EQ(samples.size(), mine.samples.size() * 2) << n;
+    EXPECT_EQ(mmioClose(file, 0), 0u) << n;
+  }
 }
 
 }  // namespace

@@ -80,13 +80,14 @@ bool BuildContactSheet(const ContentTree& tree, Image* sheet) {
     if (name.size() < 4 || name.compare(name.size() - 4, 4, ".bmp") != 0) continue;
     DecodedBmp bmp;
     if (!DecodeBmp(bytes, &bmp)) return false;
-    const int w = std::max(bmp.image.width, 8 * int(name.size()) / 2);
+    const std::string label = name.substr(name.rfind('/') + 1);
+    const int w = std::max(bmp.image.width, 8 * int(label.size()));
     if (x + w + kGap > kWidth) {
       x = kGap;
       y += rowHeight + kGap;
       rowHeight = 0;
     }
-    placed.push_back({bmp, name, x, y});
+    placed.push_back({bmp, label, x, y});
     x += w + kGap;
     rowHeight = std::max(rowHeight, bmp.image.height + kLabel);
   }
@@ -94,11 +95,8 @@ bool BuildContactSheet(const ContentTree& tree, Image* sheet) {
   *sheet = Image(kWidth, height, Rgb{96, 96, 104});
   for (const Placed& p : placed) {
     sheet->Blit(p.bmp.image, p.x, p.y + kLabel);
-    // Names in half-size letters; non-ASCII bytes show as blanks.
-    for (size_t i = 0; i < p.name.size(); ++i)
-      for (int gy = 0; gy < 8; gy += 1)
-        for (int gx = 0; gx < 8; gx += 2)
-          if (FontPixel(p.name[i], gx, gy)) sheet->Set(p.x + int(i) * 4 + gx / 2, p.y + gy, kWhite);
+    // File names above the pictures (a non-ASCII byte shows as a hollow box).
+    DrawTextAt(*sheet, p.name, p.x, p.y, 1, kWhite);
   }
   return true;
 }

@@ -53,8 +53,8 @@ Image HitLabels() {
   return img;
 }
 
-// The frame around the two HP bars (screen y 55..63) and the two gauges
-// (screen y 51..111); the picture is drawn at screen y 8.
+// The frame around the two HP bars (screen y 55..63), with the button letters
+// beside the two gauges below them; the picture is drawn at screen y 8.
 Image HpFrame() {
   Image img(640, 128, kKey);
   const Rgb edge{230, 200, 120}, inside{30, 30, 50};
@@ -66,8 +66,6 @@ Image HpFrame() {
   box(352, 43, 560, 59);
   DrawTextInBox(img, "PLAYER", 84, 24, 180, 42, Rgb{255, 255, 255}, Rgb{0, 0, 0});
   DrawTextInBox(img, "ENEMY", 460, 24, 556, 42, Rgb{255, 255, 255}, Rgb{0, 0, 0});
-  img.FrameRect(195, 41, 316, 105, 2, edge);
-  img.FrameRect(323, 41, 444, 105, 2, edge);
   DrawTextInBox(img, "B", 176, 60, 194, 84, Rgb{255, 120, 120}, Rgb{0, 0, 0});
   DrawTextInBox(img, "A", 446, 60, 464, 84, Rgb{120, 160, 255}, Rgb{0, 0, 0});
   return img;
