@@ -124,8 +124,6 @@ Mesh LegsMesh(const Look& k) {
 
 }  // namespace
 
-float EnemyHeight(int kind) { return 1.4f * kLooks[kind].size; }
-
 std::vector<Frame> EnemyFrames(int kind) {
   const Look& k = kLooks[kind];
   Frame body, legs, armL, armR, head;

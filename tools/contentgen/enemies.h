@@ -13,7 +13,5 @@ extern const char* const kEnemyFiles[kEnemyKinds];  // zonbi, death, devil, demo
 
 std::vector<Frame> EnemyFrames(int kind);
 AnimationSet EnemyAnimation(int kind);
-// Height of the figure standing, for checks against the body radius.
-float EnemyHeight(int kind);
 
 }  // namespace contentgen

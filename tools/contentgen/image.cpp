@@ -5,10 +5,7 @@
 #include <cstring>
 #include <map>
 
-#if __has_include("platform/bitmap_font.h")
 #include "platform/bitmap_font.h"
-#define CONTENTGEN_HAVE_FONT 1
-#endif
 
 namespace contentgen {
 
@@ -111,13 +108,8 @@ void Image::Blit(const Image& src, int x, int y) {
 }
 
 bool FontPixel(char c, int x, int y) {
-  if (x < 0 || y < 0 || x >= 8 || y >= 8) return false;
-#ifdef CONTENTGEN_HAVE_FONT
+  if (x < 0 || y < 0 || x >= platform::font::kCellWidth || y >= platform::font::kCellHeight) return false;
   return platform::font::GlyphPixel(c, x, y);
-#else
-  // Until the shared font is available: a solid cell for every visible letter.
-  return c != ' ' && x >= 1 && x <= 6 && y >= 1 && y <= 6;
-#endif
 }
 
 void DrawTextInBox(Image& img, const std::string& text, int x0, int y0, int x1, int y1, Rgb colour,

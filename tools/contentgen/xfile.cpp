@@ -14,7 +14,7 @@ Vec3 Normalized(Vec3 v) {
 int Mesh::AddMaterial(Colour c) {
   for (size_t i = 0; i < materials.size(); ++i) {
     const Colour& o = materials[i].face;
-    if (o.r == c.r && o.g == c.g && o.b == c.b && o.a == c.a && materials[i].texture.empty()) return int(i);
+    if (o.r == c.r && o.g == c.g && o.b == c.b && o.a == c.a) return int(i);
   }
   Material m;
   m.face = c;
@@ -171,14 +171,6 @@ void WriteMaterial(std::string& o, const Material& m, int d) {
   o += F(m.specular.x) + ";" + F(m.specular.y) + ";" + F(m.specular.z) + ";;\n";
   Indent(o, d + 1);
   o += F(m.emissive.x) + ";" + F(m.emissive.y) + ";" + F(m.emissive.z) + ";;\n";
-  if (!m.texture.empty()) {
-    Indent(o, d + 1);
-    o += "TextureFilename {\n";
-    Indent(o, d + 2);
-    o += "\"" + m.texture + "\";\n";
-    Indent(o, d + 1);
-    o += "}\n";
-  }
   Indent(o, d);
   o += "}\n";
 }

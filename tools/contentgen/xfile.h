@@ -27,7 +27,6 @@ struct Material {
   float power = 0.0f;
   Vec3 specular;
   Vec3 emissive;
-  std::string texture;  // empty: untextured
 };
 
 // Triangles with one flat normal each (every corner of a face carries it).
