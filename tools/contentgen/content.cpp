@@ -43,10 +43,7 @@ bool MakeFolders(const std::string& path, std::string* error) {
 
 bool WriteContent(const ContentTree& tree, const std::string& folder, std::string* error) {
   const std::string root = folder.empty() ? std::string(".") : folder;
-  if (mkdir(root.c_str(), 0755) != 0 && errno != EEXIST) {
-    *error = "cannot create " + root + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!MakeFolders(root + "/", error)) return false;
   for (const auto& [name, bytes] : tree) {
     const std::string path = root + "/" + name;
     if (!MakeFolders(path, error)) return false;
