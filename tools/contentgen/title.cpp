@@ -52,10 +52,10 @@ Image Mask(const std::string& word) {
   return img;
 }
 
-Image Caption(const std::string& big, const std::string& small, Rgb top, Rgb bottom, Rgb ink) {
+Image Caption(const std::string& big, int bigY, const std::string& small, int smallY, Rgb top, Rgb bottom, Rgb ink) {
   Image img = Backdrop(top, bottom);
-  DrawTextInBox(img, big, 20, 80, 300, 130, ink, Scale(ink, 0.3f));
-  if (!small.empty()) DrawTextInBox(img, small, 40, 150, 280, 170, Rgb{220, 220, 220});
+  DrawTextInBox(img, big, 20, bigY, 300, bigY + 50, ink, Scale(ink, 0.3f));
+  DrawTextInBox(img, small, 40, smallY, 280, smallY + 20, Rgb{220, 220, 220});
   return img;
 }
 
@@ -122,15 +122,16 @@ bool AddTitlePictures(ContentTree& tree) {
   put24("title.bmp", Title(0));
   put24("title2.bmp", Title(1));
   put24("title3.bmp", Title(2));
-  put24("loading.bmp", Caption("NOW LOADING", "GET READY", Rgb{0, 0, 0}, Rgb{20, 20, 60}, Rgb{120, 200, 255}));
+  put24("loading.bmp", Caption("NOW LOADING", 80, "GET READY", 150, Rgb{0, 0, 0}, Rgb{20, 20, 60}, Rgb{120, 200, 255}));
   put24("logo.bmp", Logo());
   put24("presents.bmp", Word("PRESENTS", Rgb{20, 20, 40}, Rgb{60, 20, 60}, Rgb{255, 200, 120}));
   put24("action.bmp", Word("ACTION", Rgb{40, 10, 10}, Rgb{90, 40, 10}, Rgb{255, 120, 60}));
   put8("_presents.bmp", Mask("PRESENTS"));
   put8("_action.bmp", Mask("ACTION"));
   put8("_sword.bmp", Mask("SWORD"));
-  put24("gameover.bmp", Caption("GAME OVER", "PRESS A BUTTON", Rgb{40, 0, 0}, Rgb{0, 0, 0}, Rgb{255, 60, 40}));
-  put24("end.bmp", Caption("THE END", "THANK YOU FOR PLAYING", Rgb{10, 30, 70}, Rgb{120, 90, 40}, Rgb{255, 240, 180}));
+  put24("gameover.bmp", Caption("GAME OVER", 80, "PRESS A BUTTON", 150, Rgb{40, 0, 0}, Rgb{0, 0, 0}, Rgb{255, 60, 40}));
+  // The ending draws the times over the middle (canvas y 129..161): kept clear.
+  put24("end.bmp", Caption("THE END", 40, "THANK YOU FOR PLAYING", 190, Rgb{10, 30, 70}, Rgb{120, 90, 40}, Rgb{255, 240, 180}));
   put8("option.bmp", OptionLabels());
   put8("shine.bmp", Shine());
   return ok;
