@@ -153,19 +153,20 @@ class ReleaseAllContentTest : public battle_test::DeviceFixture {
     EXPECT_EQ(g_d3drm->CreateAnimationSet(&set), 0);
     return Hold(set);
   }
-  IDirectDrawSurface* NewSurface(bool keepReference = true) {
+  // A texture surface is only a step to its texture, which is held instead.
+  IDirectDrawSurface* NewSurface(DWORD kind = DDSCAPS_OFFSCREENPLAIN) {
     DDSURFACEDESC desc = {};
     desc.dwSize = sizeof(desc);
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
     desc.dwWidth = 8;
     desc.dwHeight = 8;
-    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    desc.ddsCaps.dwCaps = kind | DDSCAPS_SYSTEMMEMORY;
     IDirectDrawSurface* surface = nullptr;
     EXPECT_EQ(g_ddraw->CreateSurface(&desc, &surface, nullptr), 0);
-    return keepReference ? Hold(surface) : surface;
+    return kind == DDSCAPS_TEXTURE ? surface : Hold(surface);
   }
   IDirect3DTexture2* NewTexture() {
-    IDirectDrawSurface* surface = NewSurface(false);
+    IDirectDrawSurface* surface = NewSurface(DDSCAPS_TEXTURE);
     IDirect3DTexture2* texture = nullptr;
     EXPECT_EQ(surface->QueryInterface(IID_IDirect3DTexture2, reinterpret_cast<void**>(&texture)), 0);
     surface->Release();
