@@ -31,6 +31,7 @@ class BitmapTest : public ::testing::TestWithParam<Layout> {
     if (surface_) surface_->Release();
     surface_ = nullptr;
     media_test::StopDisplay();
+    media_test::RemoveWrittenFiles();
     platform::hooks::ResetAll();
   }
   // The display value of channel units (r, g, b), given per layout.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,7 @@ namespace media_test {
 enum class Layout { RGB565, RGB555 };
 
 inline const char* LayoutName(Layout layout) { return layout == Layout::RGB565 ? "565" : "555"; }
+inline void PrintTo(Layout layout, std::ostream* out) { *out << LayoutName(layout); }
 
 // g_pixelFormat as the graphics start-up reads it from the primary surface.
 inline void SetPixelFormat(Layout layout) {
@@ -132,12 +135,25 @@ struct BmpFile {
   }
 };
 
+// Files of this process only, so that tests running side by side never read
+// each other's files.
 inline std::string OutputPath(const std::string& name) {
-  return std::string(VDV_BINARY_DIR) + "/media_test_" + name;
+  return std::string(VDV_BINARY_DIR) + "/media_test_" + std::to_string(getpid()) + "_" + name;
+}
+
+inline std::vector<std::string>& WrittenFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+inline void RemoveWrittenFiles() {
+  for (const std::string& path : WrittenFiles()) std::remove(path.c_str());
+  WrittenFiles().clear();
 }
 
 inline std::string WriteFile(const std::string& name, const std::vector<unsigned char>& bytes) {
   const std::string path = OutputPath(name);
+  WrittenFiles().push_back(path);
   std::FILE* f = std::fopen(path.c_str(), "wb");
   EXPECT_NE(f, nullptr) << path;
   if (f) {

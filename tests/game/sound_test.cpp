@@ -44,6 +44,7 @@ class SoundTest : public ::testing::Test {
   void TearDown() override {
     ReleaseSoundSlots();
     g_soundOff = 0;
+    media_test::RemoveWrittenFiles();
     platform::hooks::ResetAll();
   }
   std::vector<unsigned char> BufferBytes(IDirectSoundBuffer* buffer, DWORD size) {
