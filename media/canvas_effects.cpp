@@ -230,38 +230,46 @@ int CrossFadePicture(int target, int source, int speed) {
       }
     }
     const uint32_t narrowest = MinOf3(g_pixelFormat.bits[0], g_pixelFormat.bits[1], g_pixelFormat.bits[2]);
-    for (int c = 0; c < 3; ++c) g_crossFadeSteps[c] = speed << (g_pixelFormat.bits[c] - static_cast<int>(narrowest));
+    // A step of 64 units already crosses any channel at once, so larger
+    // speeds move the same and the arithmetic stays small.
+    const int unit = speed < 64 ? speed : 64;
+    for (int c = 0; c < 3; ++c) g_crossFadeSteps[c] = unit << (g_pixelFormat.bits[c] - static_cast<int>(narrowest));
   }
 
   {
     CanvasLock canvas;
     const uint16_t* goal = PicturePixels(target);
     if (canvas.ok() && goal) {
-      uint32_t mask[3];
-      long long step[3];
+      int mask[3];
+      int step[3];
       for (int c = 0; c < 3; ++c) {
-        mask[c] = g_pixelFormat.mask[c];
-        step[c] = static_cast<long long>(g_crossFadeSteps[c]) << g_pixelFormat.shift[c];
+        mask[c] = static_cast<int>(g_pixelFormat.mask[c]);
+        step[c] = g_crossFadeSteps[c] << g_pixelFormat.shift[c];
       }
+      const uint16_t all = static_cast<uint16_t>(mask[0] | mask[1] | mask[2]);
       for (int y = 0; y < kCanvasHeight; ++y) {
         uint16_t* row = canvas.Row(y);
         const uint16_t* goalRow = goal + y * kCanvasWidth;
         for (int x = 0; x < kCanvasWidth; ++x) {
-          const uint32_t p = row[x];
-          const uint32_t t = goalRow[x];
-          uint32_t out = 0;
+          const int p = row[x];
+          const int t = goalRow[x];
+          if (p == t) {  // every channel already there
+            row[x] = static_cast<uint16_t>(t & all);
+            continue;
+          }
+          int out = 0;
           for (int c = 0; c < 3; ++c) {
-            const long long tv = t & mask[c];
-            const long long pv = p & mask[c];
-            long long v = tv;
+            const int tv = t & mask[c];
+            const int pv = p & mask[c];
+            int v;
             if (pv > tv) {
               v = pv - step[c];
               if (v < tv) v = tv;
-            } else if (pv < tv) {
+            } else {
               v = pv + step[c];
               if (v > tv) v = tv;
             }
-            out += static_cast<uint32_t>(v);
+            out += v;
           }
           row[x] = static_cast<uint16_t>(out);
         }
