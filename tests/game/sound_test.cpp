@@ -177,6 +177,115 @@ TEST_F(SoundTest, BufferFailuresReleaseEverything) {
   }
 }
 
+// A buffer whose lock hands out the samples in two regions, and the device
+// that makes it: the loader's own part of the work, seen call by call.
+class SplitBuffer : public IDirectSoundBuffer {
+ public:
+  explicit SplitBuffer(DWORD firstBytes) : first(firstBytes) {}
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetCurrentPosition(LPDWORD, LPDWORD) override { return E_FAIL; }
+  HRESULT GetStatus(LPDWORD) override { return E_FAIL; }
+  HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* region1, LPDWORD bytes1, LPVOID* region2, LPDWORD bytes2,
+               DWORD flags) override {
+    calls.push_back("Lock " + std::to_string(offset) + " " + std::to_string(bytes) + " " + std::to_string(flags));
+    front.assign(first, 0);
+    back.assign(bytes - first, 0);
+    *region1 = front.data();
+    *bytes1 = first;
+    *region2 = back.data();
+    *bytes2 = bytes - first;
+    return 0;
+  }
+  HRESULT Play(DWORD, DWORD, DWORD flags) override {
+    calls.push_back("Play " + std::to_string(flags));
+    return lost ? DSERR_BUFFERLOST : 0;
+  }
+  HRESULT SetCurrentPosition(DWORD position) override {
+    calls.push_back("SetCurrentPosition " + std::to_string(position));
+    return 0;
+  }
+  HRESULT Stop() override {
+    calls.push_back("Stop");
+    return 0;
+  }
+  HRESULT Unlock(LPVOID region1, DWORD bytes1, LPVOID region2, DWORD bytes2) override {
+    calls.push_back("Unlock");
+    EXPECT_EQ(region1, front.data());
+    EXPECT_EQ(bytes1, first);
+    EXPECT_EQ(region2, back.data());
+    EXPECT_EQ(bytes2, back.size());
+    return 0;
+  }
+  HRESULT Restore() override {
+    calls.push_back("Restore");
+    return 0;
+  }
+  DWORD first;
+  bool lost = false;
+  std::vector<unsigned char> front, back;
+  std::vector<std::string> calls;
+};
+
+class SplitDevice : public IDirectSound {
+ public:
+  explicit SplitDevice(SplitBuffer* buffer) : buffer_(buffer) {}
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer, IUnknown*) override {
+    size = desc->dwSize;
+    flags = desc->dwFlags;
+    bytes = desc->dwBufferBytes;
+    format = *desc->lpwfxFormat;
+    *buffer = buffer_;
+    return 0;
+  }
+  HRESULT SetCooperativeLevel(HWND, DWORD) override { return 0; }
+  DWORD size = 0, flags = 0, bytes = 0;
+  WAVEFORMATEX format{};
+
+ private:
+  SplitBuffer* buffer_;
+};
+
+TEST(SoundLoadTest, SamplesGoIntoBothLockRegionsAndTheBufferIsLeftAtItsStart) {
+  platform::hooks::ResetAll();
+  const std::vector<unsigned char> samples = Samples(1000);
+  const std::string path = media_test::WriteFile("split.wav", Wave(16, samples));
+  for (bool lost : {false, true}) {
+    SCOPED_TRACE(lost ? "lost buffer" : "buffer kept");
+    SplitBuffer buffer(300);
+    buffer.lost = lost;
+    SplitDevice device(&buffer);
+    g_directSound = &device;
+    IDirectSoundBuffer* out = nullptr;
+    ASSERT_EQ(LoadWaveBuffer(path.c_str(), &out), 1);
+    g_directSound = nullptr;
+    EXPECT_EQ(out, &buffer);
+
+    EXPECT_EQ(device.size, 36u);
+    EXPECT_EQ(device.flags, 0x18100u);
+    EXPECT_EQ(device.bytes, 1000u);
+    EXPECT_EQ(device.format.wFormatTag, 1);
+    EXPECT_EQ(device.format.nSamplesPerSec, 11025u);
+    EXPECT_EQ(device.format.wBitsPerSample, 8);
+    EXPECT_EQ(device.format.cbSize, 0) << "a 16-byte chunk leaves cbSize unread";
+
+    std::vector<unsigned char> copied = buffer.front;
+    copied.insert(copied.end(), buffer.back.begin(), buffer.back.end());
+    EXPECT_EQ(copied, samples);
+
+    std::vector<std::string> want = {"Lock 0 1000 0", "Unlock", "SetCurrentPosition 0", "Play 0"};
+    if (lost) want.push_back("Restore");
+    want.insert(want.end(), {"Stop", "SetCurrentPosition 0"});
+    EXPECT_EQ(buffer.calls, want);
+  }
+  media_test::RemoveWrittenFiles();
+  platform::hooks::ResetAll();
+}
+
 TEST_F(SoundTest, PlayRestartsFromTheStartOnceOrLoopingUnlessSoundIsOff) {
   const std::string path = media_test::WriteFile("good.wav", Wave(16, Samples(4000)));
   ASSERT_EQ(LoadWaveBuffer(path.c_str(), &g_soundBuffers[SOUND_SWING]), 1);
