@@ -150,13 +150,13 @@ TEST_F(RetainedModeLoads, PlayerHandsAreAnimationFramesOneAndFourAndCutAhead) {
     const double d = std::sqrt(p.x * p.x + (p.y - 0.5) * (p.y - 0.5) + (p.z + 1.0) * (p.z + 1.0));
     EXPECT_LT(d, 0.6) << "t " << t << ": (" << p.x << ", " << p.y << ", " << p.z << ")";
   }
-  // Standing, the right hand is on the figure's right (+x), the left on its left.
+  // Standing, the right hand is on the figure's right (-x, as it faces -z), the left on its left.
   ASSERT_EQ(set->SetTime(5.0f), 0);
   D3DVECTOR r{}, l{};
   ASSERT_EQ(right->GetPosition(model, &r), 0);
   ASSERT_EQ(left->GetPosition(model, &l), 0);
-  EXPECT_GT(r.x, 0.1f);
-  EXPECT_LT(l.x, -0.1f);
+  EXPECT_LT(r.x, -0.1f);
+  EXPECT_GT(l.x, 0.1f);
 }
 
 TEST_F(RetainedModeLoads, EnemiesLoadAndLieDownAtTheEndOfTheirFall) {
