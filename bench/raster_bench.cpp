@@ -1,0 +1,314 @@
+// One battle-like frame at 640x480 with depth: a textured 16x16 ground that
+// fills the screen, five lit characters, thirty additive effect strips and
+// eight screen quads, drawn the way the game and its Retained-Mode render do.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bmp_file.h"
+#include "d3d_internal.h"
+#include "pixel_store.h"
+#include "platform/d3d.h"
+
+namespace {
+
+using platform::d3d::MeshDraw;
+using platform::d3d::MeshVertex;
+
+constexpr int kWidth = 640, kHeight = 480;
+
+platform::SharedPixels MakePixels(int w, int h) {
+  auto p = std::make_shared<platform::PixelStore>();
+  p->width = w;
+  p->height = h;
+  p->pitchPixels = w;
+  p->layout = platform::PixelLayout::RGB565;
+  p->pixels.assign(static_cast<size_t>(w) * h, 0);
+  return p;
+}
+
+// A texture with a pattern, so that every texel fetch does real work.
+platform::SharedPixels MakeTexture(int size, unsigned seed) {
+  auto t = MakePixels(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const unsigned check = ((x / 8) + (y / 8)) & 1;
+      const unsigned r = (check ? 200 : 90) ^ (seed * 37 & 63), g = (x * 255 / size), b = (y * 255 / size) ^ seed;
+      t->Row(y)[x] = static_cast<uint16_t>(((r & 0xf8) << 8) | ((g & 0xfc) << 3) | ((b & 0xff) >> 3));
+    }
+  return t;
+}
+
+D3DMATRIX Translation(float x, float y, float z) {
+  D3DMATRIX m = platform::d3d::IdentityMatrix();
+  m._41 = x;
+  m._42 = y;
+  m._43 = z;
+  return m;
+}
+
+struct Scene {
+  platform::SharedPixels target = MakePixels(kWidth, kHeight);
+  IDirect3D2* d3d = nullptr;
+  IDirect3DDevice2* device = nullptr;
+  IDirect3DViewport2* viewport = nullptr;
+  std::vector<IDirect3DMaterial2*> stripMaterials;
+  std::vector<IDirect3DTexture2*> textures;
+  D3DTEXTUREHANDLE effectTexture = 0, quadTexture = 0;
+
+  std::vector<MeshVertex> groundVertices;
+  std::vector<uint32_t> groundIndices;
+  platform::SharedPixels groundTexture = MakeTexture(128, 3);
+  std::vector<MeshVertex> bodyVertices;
+  std::vector<uint32_t> bodyIndices;
+  platform::d3d::SceneLights lights;
+  D3DMATRIX view{}, projection{};
+
+  std::vector<std::vector<D3DVERTEX>> strips;
+  std::vector<D3DMATRIX> stripWorlds;
+  std::vector<std::vector<D3DTLVERTEX>> quads;
+
+  Scene() {
+    d3d = platform::d3d::CreateDirect3D();
+    platform::d3d::CreateDeviceOnPixels(target, true, &device);
+    platform::d3d::CreateViewport(&viewport);
+    platform::d3d::SetViewportRect(viewport, 0, 0, kWidth, kHeight);
+    device->SetCurrentViewport(viewport);
+
+    // Camera 4 above the ground, looking 40 degrees down; 4:3 field.
+    const float pitch = 40.0f * 3.14159265f / 180.0f;
+    const float s = std::sin(pitch), c = std::cos(pitch);
+    const D3DVECTOR eye{0, 4, 0}, right{1, 0, 0}, up{0, c, s}, fwd{0, -s, c};
+    view = platform::d3d::IdentityMatrix();
+    view._11 = right.x, view._12 = up.x, view._13 = fwd.x;
+    view._21 = right.y, view._22 = up.y, view._23 = fwd.y;
+    view._31 = right.z, view._32 = up.z, view._33 = fwd.z;
+    view._41 = -(eye.x * right.x + eye.y * right.y + eye.z * right.z);
+    view._42 = -(eye.x * up.x + eye.y * up.y + eye.z * up.z);
+    view._43 = -(eye.x * fwd.x + eye.y * fwd.y + eye.z * fwd.z);
+    projection = platform::d3d::PerspectiveMatrix(1.0f, 30.0f, 0.5f, 0.375f);
+    device->SetTransform(D3DTRANSFORMSTATE_VIEW, &view);
+    device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+
+    // Ground: 16 x 16 cells, two triangles each, texture repeating.
+    const int n = 16;
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i)
+        groundVertices.push_back(MeshVertex{{-12.0f + 24.0f * i / n, 0, -2.0f + 20.0f * j / n},
+                                            {0, 1, 0},
+                                            static_cast<float>(i) / 4,
+                                            static_cast<float>(j) / 4});
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const uint32_t a = j * (n + 1) + i, b = a + 1, d = a + (n + 1), e = d + 1;
+        groundIndices.insert(groundIndices.end(), {d, e, a, a, e, b});
+      }
+
+    // A character: a squashed sphere of 15 x 10 quads = 300 triangles.
+    const int seg = 15, rings = 10;
+    for (int r = 0; r <= rings; ++r)
+      for (int k = 0; k <= seg; ++k) {
+        const float th = 3.14159265f * r / rings, ph = 2 * 3.14159265f * k / seg;
+        const D3DVECTOR nrm{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
+        bodyVertices.push_back(MeshVertex{{0.5f * nrm.x, 0.9f + 0.9f * nrm.y, 0.5f * nrm.z}, nrm, 0, 0});
+      }
+    for (int r = 0; r < rings; ++r)
+      for (int k = 0; k < seg; ++k) {
+        const uint32_t a = r * (seg + 1) + k, b = a + 1, d = a + (seg + 1), e = d + 1;
+        bodyIndices.insert(bodyIndices.end(), {a, b, d, d, b, e});
+      }
+
+    lights.ambient = {0.3f, 0.3f, 0.3f, 1};
+    lights.directional.push_back({{0.2f, -0.5f, 0.8f}, {0.6f, 0.6f, 0.6f, 1}});
+
+    // Effect textures and strip materials.
+    for (unsigned t = 0; t < 2; ++t) {
+      IDirect3DTexture2* tex = nullptr;
+      platform::d3d::CreateTextureFromPixels(MakeTexture(64, 7 + t), &tex);
+      textures.push_back(tex);
+    }
+    textures[0]->GetHandle(device, &effectTexture);
+    textures[1]->GetHandle(device, &quadTexture);
+    for (int i = 0; i < 30; ++i) {
+      IDirect3DMaterial2* m = nullptr;
+      d3d->CreateMaterial(&m, nullptr);
+      D3DMATERIAL data{};
+      data.dwSize = sizeof data;
+      data.emissive = {0.8f, 0.8f, 1.0f, 0};
+      m->SetMaterial(&data);
+      stripMaterials.push_back(m);
+    }
+    // Thirty strips of 4 to 26 vertices: upright ribbons 0.8 wide around the fighters.
+    for (int i = 0; i < 30; ++i) {
+      const int count = 4 + (i * 2) % 24;
+      std::vector<D3DVERTEX> v;
+      for (int k = 0; k < count; ++k) {
+        const float t = static_cast<float>(k / 2) / std::max(1, count / 2 - 1);
+        v.push_back(D3DVERTEX{-0.4f + 0.8f * t, (k % 2) ? 0.0f : 0.9f, 0.2f * std::sin(t * 3.0f), 0, 0, 0, t * 2.0f,
+                              (k % 2) ? 1.0f : 0.0f});
+      }
+      strips.push_back(v);
+      stripWorlds.push_back(Translation(-3.75f + (i % 6) * 1.5f, 0.2f, 3.5f + (i / 6) * 1.0f));
+    }
+    // Eight HUD quads of 56 x 56 pixels.
+    for (int q = 0; q < 8; ++q) {
+      const float x = 16.0f + 64.0f * q, y = 16.0f;
+      quads.push_back({{x, y, 0.9f, 1, 0xffffffff, 0, 0, 0},
+                       {x + 56, y, 0.9f, 1, 0xffffffff, 0, 1, 0},
+                       {x, y + 56, 0.9f, 1, 0xffffffff, 0, 0, 1},
+                       {x + 56, y + 56, 0.9f, 1, 0xffffffff, 0, 1, 1}});
+    }
+  }
+
+  ~Scene() {
+    for (auto* m : stripMaterials) m->Release();
+    for (auto* t : textures) t->Release();
+    viewport->Release();
+    device->Release();
+    d3d->Release();
+  }
+
+  void Frame() {
+    platform::d3d::ClearDevice(device, nullptr, RGB_MAKE(0, 0, 0), true, true);
+
+    MeshDraw ground;
+    ground.vertices = groundVertices.data();
+    ground.vertexCount = groundVertices.size();
+    ground.indices = groundIndices.data();
+    ground.indexCount = groundIndices.size();
+    ground.texture = groundTexture;
+    platform::d3d::DrawMesh(device, platform::d3d::IdentityMatrix(), lights, ground);
+
+    MeshDraw body;
+    body.vertices = bodyVertices.data();
+    body.vertexCount = bodyVertices.size();
+    body.indices = bodyIndices.data();
+    body.indexCount = bodyIndices.size();
+    const D3DCOLORVALUE colours[5] = {{0.9f, 0.8f, 0.6f, 1}, {0.4f, 0.9f, 0.4f, 1}, {0.9f, 0.3f, 0.3f, 1},
+                                      {0.4f, 0.5f, 1.0f, 1}, {0.8f, 0.4f, 0.9f, 1}};
+    for (int k = 0; k < 5; ++k) {
+      body.color = colours[k];
+      platform::d3d::DrawMesh(device, Translation(-3.0f + 1.5f * k, 0, 5.0f + (k % 2) * 1.5f), lights, body);
+    }
+
+    // The effect strips, with the game's per-strip calls.
+    for (size_t i = 0; i < strips.size(); ++i) {
+      D3DCLIPSTATUS status{D3DCLIPSTATUS_EXTENTS2, 0, 2048.0f, 0.0f, 2048.0f, 0.0f, 0.0f, 0.0f};
+      device->SetCurrentViewport(viewport);
+      device->SetClipStatus(&status);
+      device->SetTransform(D3DTRANSFORMSTATE_WORLD, &stripWorlds[i]);
+      device->SetRenderState(D3DRENDERSTATE_ZENABLE, 1);
+      device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
+      device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+      device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+      device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+      device->SetRenderState(D3DRENDERSTATE_TEXTUREPERSPECTIVE, 1);
+      device->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, 0);
+      device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+      device->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, effectTexture);
+      D3DMATERIALHANDLE h = 0;
+      stripMaterials[i]->GetHandle(device, &h);
+      device->SetLightState(D3DLIGHTSTATE_MATERIAL, h);
+      device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DVT_VERTEX, strips[i].data(), static_cast<DWORD>(strips[i].size()),
+                            D3DDP_WAIT);
+      device->GetClipStatus(&status);
+      device->SetRenderState(D3DRENDERSTATE_ZENABLE, 0);
+    }
+
+    // The HUD's screen quads.
+    device->BeginScene();
+    device->SetRenderState(D3DRENDERSTATE_ZENABLE, 0);
+    device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
+    device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+    device->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, quadTexture);
+    for (auto& q : quads) device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DVT_TLVERTEX, q.data(), 4, D3DDP_WAIT);
+    device->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, 0);
+    device->EndScene();
+  }
+};
+
+// The picture of the frame, for people to look at: tests/output/ of the source tree.
+void WritePicture(const platform::PixelStore& p) {
+  std::string root = __FILE__;
+  const size_t cut = root.rfind("bench/");
+  root = cut == std::string::npos ? std::string(".") : root.substr(0, cut);
+  const std::filesystem::path dir = std::filesystem::path(root) / "tests" / "output";
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  platform::bmp::Image image;
+  image.width = p.width;
+  image.height = p.height;
+  image.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      unsigned r, g, b;
+      platform::raster::UnpackPixel(p.layout, p.Row(y)[x], &r, &g, &b);
+      uint8_t* o = &image.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+      o[0] = static_cast<uint8_t>(r);
+      o[1] = static_cast<uint8_t>(g);
+      o[2] = static_cast<uint8_t>(b);
+    }
+  platform::bmp::WriteFile((dir / "raster_battle_frame.bmp").string(), image);
+}
+
+double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The plain cost of touching every byte of a 640x480x2 picture once.
+double MedianMemsetSeconds(platform::PixelStore& p) {
+  std::vector<double> t;
+  for (int i = 0; i < 101; ++i) {
+    const auto a = std::chrono::steady_clock::now();
+    std::memset(p.pixels.data(), i & 0xff, p.pixels.size() * sizeof(uint16_t));
+    benchmark::ClobberMemory();
+    t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
+  }
+  return MedianOf(t);
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+  Scene scene;
+  platform::raster::Rasterizer& r = *platform::d3d::DeviceRasterizer(scene.device);
+  scene.Frame();  // warm up: scratch buffers grow once
+  const double memsetSeconds = MedianMemsetSeconds(*scene.target);
+  std::vector<double> frames;
+  uint64_t pixels = 0;
+  for (auto _ : state) {
+    const uint64_t before = r.pixelsCovered;
+    const auto a = std::chrono::steady_clock::now();
+    scene.Frame();
+    frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
+    pixels += r.pixelsCovered - before;
+    benchmark::DoNotOptimize(scene.target->pixels.data());
+  }
+  const double median = MedianOf(frames);
+  state.counters["median_ms"] = median * 1e3;
+  state.counters["pixels_per_frame"] = static_cast<double>(pixels) / std::max<size_t>(1, frames.size());
+  state.counters["pixels_per_s"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate);
+  state.counters["memset_us"] = memsetSeconds * 1e6;
+  state.counters["x_memset"] = memsetSeconds > 0 ? median / memsetSeconds : 0;
+  WritePicture(*scene.target);
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Memset640x480x2(benchmark::State& state) {
+  std::vector<uint16_t> p(static_cast<size_t>(kWidth) * kHeight);
+  int v = 0;
+  for (auto _ : state) {
+    std::memset(p.data(), ++v & 0xff, p.size() * sizeof(uint16_t));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 2);
+}
+BENCHMARK(BM_Memset640x480x2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,290 @@
+// The rasterizer on its own: coverage, depth, blending, textures, clipping
+// and the inputs it must refuse.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "d3d_test_support.h"
+
+namespace {
+
+using platform::PixelLayout;
+using platform::raster::BlendFactor;
+using platform::raster::Cull;
+using platform::raster::DepthBuffer;
+using platform::raster::Rasterizer;
+using platform::raster::States;
+using platform::raster::Vertex;
+using namespace d3dtest;
+
+Vertex S(float x, float y, float z = 0.5f, float r = 1, float g = 1, float b = 1, float u = 0, float v = 0) {
+  return Vertex{x, y, z, 1.0f, r, g, b, 1.0f, u, v};
+}
+
+struct Bench {
+  platform::SharedPixels target;
+  DepthBuffer depth;
+  Rasterizer r;
+  explicit Bench(int w = 16, int h = 16, PixelLayout layout = PixelLayout::RGB565) : target(MakeTarget(w, h, layout)) {
+    depth.Resize(w, h);
+    r.SetTarget(target.get(), &depth);
+    r.SetViewport(0, 0, w, h);
+    States st;
+    st.cull = Cull::None;
+    r.SetStates(st);
+  }
+  void Additive() {
+    States st = r.GetStates();
+    st.blendEnable = true;
+    st.srcBlend = st.destBlend = BlendFactor::One;
+    st.depthTest = st.depthWrite = false;
+    r.SetStates(st);
+  }
+};
+
+// Pixels whose centres lie on an edge shared by two triangles belong to
+// exactly one of them: additive drawing shows every pixel once, never twice,
+// and the covered area is the polygon's.
+TEST(RasterCoverage, SharedEdgesCoverEveryPixelExactlyOnce) {
+  struct Case {
+    const char* name;
+    std::vector<Vertex> fanAround;  // centre first, then the rim in order (closed)
+    int expectedPixels;             // -1: only check for doubles and holes at the centre
+  };
+  const std::vector<Case> cases = {
+      {"axis-aligned square", {S(8, 8), S(2, 2), S(14, 2), S(14, 14), S(2, 14), S(2, 2)}, 144},
+      {"diamond with slanted edges", {S(8.3f, 7.7f), S(8, 1), S(15, 8), S(8, 15), S(1, 8), S(8, 1)}, -1},
+      {"half-pixel corners", {S(6, 6), S(1.5f, 1.5f), S(10.5f, 1.5f), S(10.5f, 10.5f), S(1.5f, 10.5f), S(1.5f, 1.5f)},
+       81},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench b;
+    b.Additive();
+    const Vertex quarter = {0, 0, 0, 1, 0.25f, 0.25f, 0.25f, 1, 0, 0};
+    auto colour = [&](Vertex v) {
+      v.r = quarter.r, v.g = quarter.g, v.b = quarter.b;
+      return v;
+    };
+    for (size_t i = 1; i + 1 < c.fanAround.size(); ++i)
+      b.r.DrawScreenTriangle(colour(c.fanAround[0]), colour(c.fanAround[i]), colour(c.fanAround[i + 1]));
+    const uint16_t once = platform::raster::PackPixel(PixelLayout::RGB565, 63, 63, 63);
+    int covered = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const uint16_t p = b.target->Row(y)[x];
+        ASSERT_TRUE(p == 0 || p == once) << "pixel " << x << "," << y << " drawn more than once";
+        covered += p == once;
+      }
+    if (c.expectedPixels >= 0) {
+      EXPECT_EQ(covered, c.expectedPixels);
+    }
+    EXPECT_EQ(b.target->Row(8)[8], once);
+  }
+}
+
+TEST(RasterDepth, NearerHidesFartherWhicheverIsDrawnFirst) {
+  for (bool nearFirst : {true, false}) {
+    SCOPED_TRACE(nearFirst ? "near first" : "far first");
+    Bench b;
+    auto nearTri = [&] { b.r.DrawScreenTriangle(S(0, 0, 0.2f, 1, 0, 0), S(16, 0, 0.2f, 1, 0, 0), S(0, 16, 0.2f, 1, 0, 0)); };
+    auto farTri = [&] { b.r.DrawScreenTriangle(S(0, 0, 0.7f, 0, 0, 1), S(16, 0, 0.7f, 0, 0, 1), S(0, 16, 0.7f, 0, 0, 1)); };
+    if (nearFirst) {
+      nearTri();
+      farTri();
+    } else {
+      farTri();
+      nearTri();
+    }
+    EXPECT_EQ(At(*b.target, 3, 3), (Rgb{255, 0, 0}));
+    EXPECT_FLOAT_EQ(b.depth.Row(3)[3], 0.2f);
+  }
+}
+
+TEST(RasterDepth, TestAndWriteAreSeparateSwitches) {
+  struct Case {
+    bool test, write;
+    bool farShowsOverNear;  // drawing a far triangle after a near one
+    bool farDepthStored;  // only pixels that pass the test may write
+  };
+  for (const Case& c : {Case{true, true, false, false}, Case{true, false, false, false}, Case{false, true, true, true},
+                        Case{false, false, true, false}}) {
+    SCOPED_TRACE(::testing::Message() << "test " << c.test << " write " << c.write);
+    Bench b;
+    b.r.DrawScreenTriangle(S(0, 0, 0.2f, 1, 0, 0), S(16, 0, 0.2f, 1, 0, 0), S(0, 16, 0.2f, 1, 0, 0));
+    States st = b.r.GetStates();
+    st.depthTest = c.test;
+    st.depthWrite = c.write;
+    b.r.SetStates(st);
+    b.r.DrawScreenTriangle(S(0, 0, 0.7f, 0, 0, 1), S(16, 0, 0.7f, 0, 0, 1), S(0, 16, 0.7f, 0, 0, 1));
+    EXPECT_EQ(At(*b.target, 3, 3) == (Rgb{0, 0, 255}), c.farShowsOverNear);
+    EXPECT_FLOAT_EQ(b.depth.Row(3)[3], c.farDepthStored ? 0.7f : 0.2f);
+  }
+}
+
+// Additive blending works per channel in the target's own format: black adds
+// nothing, white saturates every channel at its full value.
+TEST(RasterBlend, AdditiveSaturatesPerChannelInBothLayouts) {
+  for (PixelLayout layout : {PixelLayout::RGB565, PixelLayout::RGB555}) {
+    SCOPED_TRACE(layout == PixelLayout::RGB565 ? "565" : "555");
+    struct Case {
+      float r, g, b;
+      Rgb expected;
+    };
+    const Rgb start{132, 66, 200};
+    for (const Case& c : {Case{0, 0, 0, start}, Case{1, 1, 1, Rgb{255, 255, 255}}, Case{1, 0, 0, Rgb{255, 66, 200}}}) {
+      Bench b(8, 8, layout);
+      const uint16_t startPixel = platform::raster::PackPixel(layout, start.r, start.g, start.b);
+      std::fill(b.target->pixels.begin(), b.target->pixels.end(), startPixel);
+      Rgb before = At(*b.target, 0, 0);
+      b.Additive();
+      b.r.DrawScreenTriangle(S(0, 0, 0.5f, c.r, c.g, c.b), S(8, 0, 0.5f, c.r, c.g, c.b), S(0, 8, 0.5f, c.r, c.g, c.b));
+      const Rgb got = At(*b.target, 1, 1);
+      const Rgb want{c.r > 0 ? 255u : before.r, c.g > 0 ? 255u : before.g, c.b > 0 ? 255u : before.b};
+      EXPECT_EQ(got, want) << c.r << "," << c.g << "," << c.b;
+    }
+  }
+}
+
+TEST(RasterBlend, SourceAlphaMixesWithTheTarget) {
+  Bench b(8, 8);
+  std::fill(b.target->pixels.begin(), b.target->pixels.end(), platform::raster::PackPixel(PixelLayout::RGB565, 0, 0, 255));
+  States st = b.r.GetStates();
+  st.blendEnable = true;
+  st.srcBlend = BlendFactor::SrcAlpha;
+  st.destBlend = BlendFactor::InvSrcAlpha;
+  b.r.SetStates(st);
+  Vertex v[3] = {S(0, 0, 0.5f, 1, 0, 0), S(8, 0, 0.5f, 1, 0, 0), S(0, 8, 0.5f, 1, 0, 0)};
+  for (Vertex& x : v) x.a = 0.5f;
+  b.r.DrawScreenTriangle(v[0], v[1], v[2]);
+  const Rgb got = At(*b.target, 1, 1);
+  EXPECT_NEAR(static_cast<int>(got.r), 128, 8);
+  EXPECT_NEAR(static_cast<int>(got.b), 128, 8);
+  EXPECT_EQ(got.g, 0u);
+}
+
+// A texture whose four columns are four colours.
+platform::SharedPixels StripedTexture(PixelLayout layout) {
+  auto t = MakeTarget(4, 4, layout);
+  const Rgb cols[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) t->Row(y)[x] = platform::raster::PackPixel(layout, cols[x].r, cols[x].g, cols[x].b);
+  return t;
+}
+
+TEST(RasterTexture, CoordinatesWrapInUAndV) {
+  const Rgb cols[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+  for (PixelLayout layout : {PixelLayout::RGB565, PixelLayout::RGB555}) {
+    for (float u0 : {0.0f, 1.5f, -1.0f}) {
+      SCOPED_TRACE(::testing::Message() << "u from " << u0 << (layout == PixelLayout::RGB565 ? " 565" : " 555"));
+      Bench b(8, 8, layout);
+      auto tex = StripedTexture(layout);
+      States st = b.r.GetStates();
+      st.texture = tex.get();
+      b.r.SetStates(st);
+      // u runs over two texture widths across the 8 pixels, v over 3.5 heights.
+      const Vertex tl = S(0, 0, 0.5f, 1, 1, 1, u0, 0), tr = S(8, 0, 0.5f, 1, 1, 1, u0 + 2, 0);
+      const Vertex bl = S(0, 8, 0.5f, 1, 1, 1, u0, 3.5f), br = S(8, 8, 0.5f, 1, 1, 1, u0 + 2, 3.5f);
+      b.r.DrawScreenTriangle(tl, tr, bl);
+      b.r.DrawScreenTriangle(bl, tr, br);
+      const int shift = static_cast<int>(std::lround(u0 * 4)) & 3;
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(At(*b.target, x, y), cols[(x + shift) & 3]) << x << "," << y;
+    }
+  }
+}
+
+TEST(RasterTexture, ModulatesWithTheColourAndFiltersBilinearly) {
+  Bench b(8, 8);
+  auto tex = StripedTexture(PixelLayout::RGB565);
+  States st = b.r.GetStates();
+  st.texture = tex.get();
+  b.r.SetStates(st);
+  // Half-bright vertex colour on the white column halves it.
+  b.r.DrawScreenTriangle(S(0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.8f, 0.1f), S(8, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.8f, 0.1f),
+                         S(0, 8, 0.5f, 0.5f, 0.5f, 0.5f, 0.8f, 0.1f));
+  Rgb half = At(*b.target, 1, 1);
+  EXPECT_NEAR(static_cast<int>(half.r), 128, 8);
+  EXPECT_NEAR(static_cast<int>(half.g), 128, 8);
+
+  // Bilinear between the red and green columns (u on their shared border).
+  st.filter = platform::raster::Filter::Bilinear;
+  b.r.SetStates(st);
+  b.r.DrawScreenTriangle(S(0, 0, 0.5f, 1, 1, 1, 0.25f, 0.5f), S(8, 0, 0.5f, 1, 1, 1, 0.25f, 0.5f),
+                         S(0, 8, 0.5f, 1, 1, 1, 0.25f, 0.5f));
+  Rgb mix = At(*b.target, 1, 1);
+  EXPECT_NEAR(static_cast<int>(mix.r), 128, 10);
+  EXPECT_NEAR(static_cast<int>(mix.g), 128, 10);
+  EXPECT_EQ(mix.b, 0u);
+}
+
+TEST(RasterCull, RemovesTheChosenWinding) {
+  struct Case {
+    Cull cull;
+    bool clockwiseDrawn, counterDrawn;
+  };
+  for (const Case& c : {Case{Cull::None, true, true}, Case{Cull::Clockwise, false, true},
+                        Case{Cull::CounterClockwise, true, false}}) {
+    Bench b;
+    States st = b.r.GetStates();
+    st.cull = c.cull;
+    b.r.SetStates(st);
+    // On screen (y down) right-then-down is clockwise.
+    b.r.DrawScreenTriangle(S(0, 0), S(8, 0), S(0, 8));
+    EXPECT_EQ(!Black(*b.target, 1, 1), c.clockwiseDrawn);
+    b.r.DrawScreenTriangle(S(16, 16), S(16, 8), S(8, 16));
+    EXPECT_EQ(!Black(*b.target, 14, 14), c.counterDrawn);
+  }
+}
+
+TEST(RasterSafety, RefusesWhatCannotBeDrawnWithoutTouchingPixels) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    Vertex a, b, c;
+    bool clipSpace;
+  };
+  const Case cases[] = {
+      {"zero area", S(1, 1), S(5, 5), S(9, 9), false},
+      {"all corners equal", S(3, 3), S(3, 3), S(3, 3), false},
+      {"NaN position", S(nan, 1), S(8, 0), S(0, 8), false},
+      {"infinite position", S(inf, 1), S(8, 0), S(0, 8), false},
+      {"huge screen coordinates", S(-1e9f, -1e9f), S(1e9f, -1e9f), S(0, 1e9f), false},
+      {"rhw zero", Vertex{0, 0, 0.5f, 0, 1, 1, 1, 1, 0, 0}, S(8, 0), S(0, 8), false},
+      {"NaN texture coordinate", S(0, 0, 0.5f, 1, 1, 1, nan, 0), S(8, 0), S(0, 8), false},
+      {"clip space: all at w 0", Vertex{0, 0, 0, 0, 1, 1, 1, 1, 0, 0}, Vertex{1, 0, 0, 0, 1, 1, 1, 1, 0, 0},
+       Vertex{0, 1, 0, 0, 1, 1, 1, 1, 0, 0}, true},
+      {"clip space: behind the eye", Vertex{0, 0, -2, -1, 1, 1, 1, 1, 0, 0}, Vertex{1, 0, -2, -1, 1, 1, 1, 1, 0, 0},
+       Vertex{0, 1, -2, -1, 1, 1, 1, 1, 0, 0}, true},
+      {"clip space: infinite w", Vertex{0, 0, 0.5f, inf, 1, 1, 1, 1, 0, 0}, Vertex{1, 0, 0.5f, 1, 1, 1, 1, 1, 0, 0},
+       Vertex{0, 1, 0.5f, 1, 1, 1, 1, 1, 0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench b;
+    if (c.clipSpace)
+      b.r.DrawClipTriangle(c.a, c.b, c.c);
+    else
+      b.r.DrawScreenTriangle(c.a, c.b, c.c);
+    EXPECT_EQ(CountNonBlack(*b.target), 0);
+    EXPECT_FALSE(b.r.extents.any);
+  }
+}
+
+// A clip-space triangle far larger than the screen is cut at the guard band
+// and still fills the viewport exactly, and never leaves it.
+TEST(RasterClip, HugeTrianglesFillOnlyTheViewport) {
+  Bench b(16, 16);
+  b.r.SetViewport(4, 4, 8, 8);
+  b.r.DrawClipTriangle(Vertex{-1e7f, -1e7f, 0.5f, 1, 1, 1, 1, 1, 0, 0}, Vertex{1e7f, -1e7f, 0.5f, 1, 1, 1, 1, 1, 0, 0},
+                       Vertex{0, 1e7f, 0.5f, 1, 1, 1, 1, 1, 0, 0});
+  EXPECT_EQ(CountNonBlack(*b.target), 64);
+  EXPECT_FALSE(Black(*b.target, 4, 4));
+  EXPECT_FALSE(Black(*b.target, 11, 11));
+  EXPECT_TRUE(Black(*b.target, 3, 8));
+  EXPECT_TRUE(Black(*b.target, 12, 8));
+}
+
+}  // namespace
