@@ -1,8 +1,6 @@
 // The meshes and animation sets loaded with the platform's Retained-Mode
 // reader, the way the game loads them: mesh builders for stages, items,
 // arrows and blades; animation sets for the player and the enemies.
-#if __has_include("platform/d3drm.h")
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -191,5 +189,3 @@ TEST_F(RetainedModeLoads, EnemiesLoadAndLieDownAtTheEndOfTheirFall) {
 
 }  // namespace
 }  // namespace content_test
-
-#endif
