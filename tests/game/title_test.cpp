@@ -378,13 +378,19 @@ TEST_F(TitleTest, SparklesFlyFromRandomPlacesOntoTheMaskWords) {
   // Distinct targets in scan order while the word has 400 black pixels.
   EXPECT_LT(g_shineTargetY[0] * 320 + g_shineTargetX[0], g_shineTargetY[399] * 320 + g_shineTargetX[399]);
 
-  // 100 drawn frames, then the final one moves on.
+  // 100 drawn frames, then the final one moves on without the canvas blit:
+  // it makes one blit fewer than the drawn frame before it.
   int flight = 1;
+  int blits = 0, lastBlits = 0;
   while (g_introStep == 2 && flight < kFrameLimit) {
+    lastBlits = blits;
+    const int before = hooks::CallCount("Blt");
     Frame();
+    blits = hooks::CallCount("Blt") - before;
     ++flight;
   }
   EXPECT_EQ(flight, 101);
+  EXPECT_EQ(blits, lastBlits - 1);
   for (int i = 0; i < 400; ++i) {
     ASSERT_LE(std::abs(g_shineX[i] - g_shineTargetX[i]), 1) << i;
     ASSERT_LE(std::abs(g_shineY[i] - g_shineTargetY[i]), 1) << i;
