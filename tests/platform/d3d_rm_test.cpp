@@ -174,12 +174,40 @@ int RecordCall(IDirect3DRMUserVisual*, void* arg, D3DRMUSERVISUALREASON reason, 
     D3DMATRIX world{};
     log.scene->im->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
     EXPECT_FLOAT_EQ(world._43, tag->z) << tag->name;
-    EXPECT_EQ(log.scene->Centre(), (Rgb{255, 0, 0})) << "the opaque mesh is drawn before " << tag->name;
+    EXPECT_EQ(log.scene->Centre().r, 255u) << "the opaque mesh is drawn before " << tag->name;
     IDirect3DViewport* imViewport = nullptr;
     EXPECT_EQ(viewport->GetDirect3DViewport(&imViewport), D3DRM_OK);
     IDirect3DViewport2* v2 = nullptr;
     EXPECT_EQ(imViewport->QueryInterface(IID_IDirect3DViewport2, reinterpret_cast<void**>(&v2)), S_OK);
     imViewport->Release();
+    if (tag->name == "c") {
+      // A strip as the game draws it: in its frame's place (z 8, in front of
+      // the red square at 9), depth-tested, added onto the picture.
+      IDirect3DDevice2* im = log.scene->im;
+      D3DCLIPSTATUS status{D3DCLIPSTATUS_EXTENTS2, 0, 2048.0f, 0.0f, 2048.0f, 0.0f, 0.0f, 0.0f};
+      im->SetCurrentViewport(v2);
+      im->SetClipStatus(&status);
+      im->SetRenderState(D3DRENDERSTATE_ZENABLE, 1);
+      im->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
+      im->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+      im->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+      im->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+      im->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+      Ref<IDirect3DMaterial2> m;
+      log.scene->d3d->CreateMaterial(&m, nullptr);
+      D3DMATERIAL data = Emissive(0, 0, 1);
+      m->SetMaterial(&data);
+      D3DMATERIALHANDLE h = 0;
+      m->GetHandle(im, &h);
+      im->SetLightState(D3DLIGHTSTATE_MATERIAL, h);
+      D3DVERTEX v[4] = {V(-0.4f, 0.4f, 0), V(0.4f, 0.4f, 0), V(-0.4f, -0.4f, 0), V(0.4f, -0.4f, 0)};
+      im->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DVT_VERTEX, v, 4, D3DDP_WAIT);
+      EXPECT_EQ(im->GetClipStatus(&status), D3D_OK);
+      // 0.4 / 8 of the 0.5 half-field: 3.2 of the 32 half-width pixels.
+      EXPECT_NEAR(status.minx, 32 - 3.2f, 0.01f);
+      EXPECT_NEAR(status.maxx, 32 + 3.2f, 0.01f);
+      EXPECT_EQ(log.scene->Centre(), (Rgb{255, 0, 255}));
+    }
     v2->Release();
     // Leave states behind that would spoil the meshes of the next render.
     log.scene->im->SetRenderState(D3DRENDERSTATE_ZENABLE, 0);
@@ -209,11 +237,13 @@ TEST(RmRender, UserVisualsAreCalledBackAfterTheOpaqueMeshesInDepthFirstOrder) {
   s.Frame();
   EXPECT_EQ(log.calls, (std::vector<std::string>{"a:cansee", "a:render", "c:cansee", "c:render", "b:cansee",
                                                  "b:render"}));
-  // The next render draws the mesh opaque and depth-tested again.
+  EXPECT_EQ(s.Centre(), (Rgb{255, 0, 255}));  // the strip c drew
+  // The next render draws the mesh opaque and depth-tested again, whatever
+  // the visuals left set, and the strip adds onto it once more.
   log.calls.clear();
   s.Frame();
   EXPECT_EQ(log.calls.size(), 6u);
-  EXPECT_EQ(s.Centre(), (Rgb{255, 0, 0}));
+  EXPECT_EQ(s.Centre(), (Rgb{255, 0, 255}));
 }
 
 }  // namespace
