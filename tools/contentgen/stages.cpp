@@ -1,0 +1,300 @@
+#include "stages.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content.h"
+
+namespace contentgen {
+
+namespace {
+
+// A rectangle of cells [x0, x1) x [z0, z1): flat at h0, or rising from h0 to h1 along x or z.
+struct Patch {
+  int x0, z0, x1, z1;
+  float h0, h1;
+  char axis;  // 'f' flat, 'x' or 'z' ramp
+};
+
+// Hills where enemies or treasures are placed high; later patches win.
+std::vector<Patch> Hills(int terrain) {
+  switch (terrain) {
+    case 6:
+      return {{6, 6, 10, 10, 0.5f, 0.5f, 'f'}, {7, 4, 9, 6, 0.0f, 0.5f, 'z'}};
+    case 10:
+      return {{5, 9, 11, 13, 2, 2, 'f'},  {7, 6, 9, 9, 0, 2, 'z'},  {0, 5, 3, 9, 4, 4, 'f'},
+              {0, 9, 3, 12, 4, 0, 'z'},   {13, 5, 16, 9, 4, 4, 'f'}, {13, 9, 16, 12, 4, 0, 'z'}};
+    case 12:
+      return {{5, 11, 11, 15, 2, 2, 'f'}, {7, 8, 9, 11, 0, 2, 'z'}};
+    case 13:
+      return {{0, 6, 3, 10, 4, 4, 'f'}, {3, 7, 7, 9, 4, 0, 'x'}, {7, 6, 10, 10, 2, 2, 'f'}, {8, 10, 10, 12, 2, 0, 'z'}};
+    case 14:
+    case 23:
+      return {{6, 6, 10, 10, 4, 4, 'f'}, {7, 2, 9, 6, 0, 4, 'z'}};
+    case 15:
+      return {{6, 6, 10, 10, 2, 2, 'f'}, {7, 3, 9, 6, 0, 2, 'z'}};
+    case 19:
+      return {{5, 13, 11, 16, 4, 4, 'f'}, {7, 8, 9, 13, 0, 4, 'z'}};
+    case 20:
+      return {{6, 4, 10, 9, 0, 5, 'z'}, {6, 9, 10, 12, 5, 5, 'f'}, {6, 12, 10, 13, 5, 7, 'z'}, {6, 13, 10, 16, 7, 7, 'f'}};
+    case 21:
+      return {{0, 2, 16, 6, 0, 12, 'z'}, {0, 6, 16, 9, 12, 12, 'f'}, {0, 9, 16, 13, 12, 16, 'z'}, {0, 13, 16, 16, 16, 16, 'f'}};
+    default:
+      return {};
+  }
+}
+
+const Patch* PatchOfCell(const std::vector<Patch>& hills, int i, int j) {
+  const Patch* found = nullptr;
+  for (const Patch& p : hills)
+    if (i >= p.x0 && i < p.x1 && j >= p.z0 && j < p.z1) found = &p;
+  return found;
+}
+
+float PatchHeight(const Patch* p, float x, float z) {
+  if (!p) return 0.0f;
+  if (p->axis == 'x') return p->h0 + (p->h1 - p->h0) * (x - float(p->x0)) / float(p->x1 - p->x0);
+  if (p->axis == 'z') return p->h0 + (p->h1 - p->h0) * (z - float(p->z0)) / float(p->z1 - p->z0);
+  return p->h0;
+}
+
+// The corners of cell (i, j) in clockwise order seen from above, with their heights.
+struct Cell {
+  Vec3 c[4];
+};
+Cell CellAt(const std::vector<Patch>& hills, int i, int j) {
+  const Patch* p = PatchOfCell(hills, i, j);
+  const float x0 = float(i), x1 = float(i + 1), z0 = float(j), z1 = float(j + 1);
+  return Cell{{{x0, PatchHeight(p, x0, z0), z0},
+               {x0, PatchHeight(p, x0, z1), z1},
+               {x1, PatchHeight(p, x1, z1), z1},
+               {x1, PatchHeight(p, x1, z0), z0}}};
+}
+
+// The lane quads beyond one edge, continuing the edge cells' heights outwards.
+template <typename Fn>
+void ForEachLaneCell(const std::vector<Patch>& hills, Exits exits, Fn emit) {
+  for (int k = kLaneFrom; k < kLaneTo; ++k) {
+    if (exits.up) {
+      const Cell e = CellAt(hills, k, 15);
+      const float zf = kStageSize + kLaneDepth;
+      emit(e.c[1], Vec3{e.c[1].x, e.c[1].y, zf}, Vec3{e.c[2].x, e.c[2].y, zf}, e.c[2]);
+    }
+    if (exits.left) {
+      const Cell e = CellAt(hills, 0, k);
+      const float xf = -kLaneDepth;
+      emit(Vec3{xf, e.c[0].y, e.c[0].z}, Vec3{xf, e.c[1].y, e.c[1].z}, e.c[1], e.c[0]);
+    }
+    if (exits.right) {
+      const Cell e = CellAt(hills, 15, k);
+      const float xf = kStageSize + kLaneDepth;
+      emit(e.c[3], e.c[2], Vec3{xf, e.c[2].y, e.c[2].z}, Vec3{xf, e.c[3].y, e.c[3].z});
+    }
+  }
+}
+
+Colour Hsv(float h, float s, float v) {
+  h = h - std::floor(h);
+  const float c = v * s, x = c * (1.0f - std::fabs(std::fmod(h * 6.0f, 2.0f) - 1.0f)), m = v - c;
+  float r = 0, g = 0, b = 0;
+  switch (int(h * 6.0f) % 6) {
+    case 0: r = c; g = x; break;
+    case 1: r = x; g = c; break;
+    case 2: g = c; b = x; break;
+    case 3: g = x; b = c; break;
+    case 4: r = x; b = c; break;
+    default: r = c; b = x; break;
+  }
+  // Rounded to 1/256 so the file text stays short and exact.
+  auto q = [](float f) { return std::round(f * 256.0f) / 256.0f; };
+  return {q(r + m), q(g + m), q(b + m), 1.0f};
+}
+
+struct Scheme {
+  Colour groundA, groundB, hill, lane, wall, pillar, outside;
+};
+Scheme SchemeOf(int scheme) {
+  float hue = 0.08f + 0.381966f * float(scheme);
+  if (scheme == 22) hue = 0.98f;  // the boss's hall: dark red
+  const float dim = scheme == 22 ? 0.6f : 1.0f;
+  return {Hsv(hue, 0.35f, 0.6f * dim),        Hsv(hue, 0.35f, 0.5f * dim),  Hsv(hue + 0.05f, 0.3f, 0.75f * dim),
+          Hsv(hue + 0.5f, 0.6f, 0.85f),       Hsv(hue + 0.5f, 0.25f, 0.6f * dim), Hsv(hue + 0.15f, 0.5f, 0.8f * dim),
+          Hsv(hue, 0.25f, 0.3f * dim)};
+}
+
+// The square's ground, its cliffs, its walls and corner pillars.
+Mesh SquareContents(int terrain, Exits gaps, int scheme, bool lanes) {
+  const std::vector<Patch> hills = Hills(terrain);
+  const Scheme s = SchemeOf(scheme);
+  Mesh m;
+  const int ga = m.AddMaterial(s.groundA), gb = m.AddMaterial(s.groundB), hill = m.AddMaterial(s.hill);
+  const int lane = m.AddMaterial(s.lane), wall = m.AddMaterial(s.wall), pillar = m.AddMaterial(s.pillar);
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 16; ++i) {
+      const Cell c = CellAt(hills, i, j);
+      const bool raised = PatchOfCell(hills, i, j) != nullptr;
+      m.AddQuad(c.c[0], c.c[1], c.c[2], c.c[3], raised ? hill : ((i + j) % 2 ? gb : ga));
+    }
+  // Cliffs: an upright face wherever two neighbouring cells meet at different heights.
+  auto cliff = [&](Vec3 a0, Vec3 a1, Vec3 b0, Vec3 b1, Vec3 highSide) {
+    if (std::fabs(a0.y - b0.y) < 1e-4f && std::fabs(a1.y - b1.y) < 1e-4f) return;
+    const Vec3 top0 = a0.y > b0.y ? a0 : b0, bot0 = a0.y > b0.y ? b0 : a0;
+    const Vec3 top1 = a1.y > b1.y ? a1 : b1, bot1 = a1.y > b1.y ? b1 : a1;
+    AddTriangleAway(m, bot0, top0, top1, highSide, wall);
+    AddTriangleAway(m, bot0, top1, bot1, highSide, wall);
+  };
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 16; ++i) {
+      const Cell c = CellAt(hills, i, j);
+      const Vec3 mid{float(i) + 0.5f, std::max({c.c[0].y, c.c[1].y, c.c[2].y, c.c[3].y}), float(j) + 0.5f};
+      if (i + 1 < 16) {
+        const Cell n = CellAt(hills, i + 1, j);
+        const bool mineHigher = c.c[3].y + c.c[2].y > n.c[0].y + n.c[1].y;
+        cliff(c.c[3], c.c[2], n.c[0], n.c[1], mineHigher ? mid : Vec3{mid.x + 1, mid.y, mid.z});
+      }
+      if (j + 1 < 16) {
+        const Cell n = CellAt(hills, i, j + 1);
+        const bool mineHigher = c.c[1].y + c.c[2].y > n.c[0].y + n.c[3].y;
+        cliff(c.c[1], c.c[2], n.c[0], n.c[3], mineHigher ? mid : Vec3{mid.x, mid.y, mid.z + 1});
+      }
+    }
+  if (lanes) ForEachLaneCell(hills, gaps, [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) { m.AddQuad(a, b, c, d, lane); });
+
+  // Walls just outside the edges, in runs of cells of equal height, open where a lane leaves.
+  struct Edge {
+    bool open;
+    bool alongX;
+    float fixed, outward;  // the edge's coordinate, and the side (+1/-1) the wall stands on
+    int cellRow;           // the row (or column) of cells along the edge
+  };
+  const Edge edges[4] = {{gaps.up, true, kStageSize, 1, 15},
+                         {false, true, 0.0f, -1, 0},
+                         {gaps.left, false, 0.0f, -1, 0},
+                         {gaps.right, false, kStageSize, 1, 15}};
+  for (const Edge& e : edges) {
+    int k = 0;
+    while (k < 16) {
+      if (e.open && k >= kLaneFrom && k < kLaneTo) {
+        ++k;
+        continue;
+      }
+      auto heightAt = [&](int cell) {
+        const Cell c = e.alongX ? CellAt(hills, cell, e.cellRow) : CellAt(hills, e.cellRow, cell);
+        return std::max({c.c[0].y, c.c[1].y, c.c[2].y, c.c[3].y});
+      };
+      const float h = heightAt(k);
+      int end = k + 1;
+      while (end < 16 && heightAt(end) == h && !(e.open && end >= kLaneFrom && end < kLaneTo)) ++end;
+      const float a = float(k), b = float(end);
+      const float n0 = e.fixed + (e.outward > 0 ? 0.05f : -0.45f), n1 = n0 + 0.4f;
+      const float base = std::min(0.0f, h) - 0.5f, top = h + 1.2f;
+      if (e.alongX)
+        AddBox(m, {a, base, n0}, {b, top, n1}, wall);
+      else
+        AddBox(m, {n0, base, a}, {n1, top, b}, wall);
+      k = end;
+    }
+  }
+  for (int corner = 0; corner < 4; ++corner) {
+    const float x = corner % 2 ? kStageSize : 0.0f, z = corner / 2 ? kStageSize : 0.0f;
+    const float h = TerrainHeight(terrain, std::min(x, 15.99f), std::min(z, 15.99f));
+    AddBox(m, {x - 0.5f, h - 0.5f, z - 0.5f}, {x + 0.5f, h + 2.5f, z + 0.5f}, pillar);
+  }
+  return m;
+}
+
+}  // namespace
+
+Exits StageExits(int stage) {
+  Exits e;
+  switch (stage) {
+    case 2: case 8: case 13: e.up = e.left = true; break;
+    case 10: e.up = e.right = true; break;
+    case 4: case 18: case 23: e.left = true; break;
+    case 11: case 16: e.right = true; break;
+    case 22: case 24: break;
+    default: e.up = true; break;
+  }
+  return e;
+}
+
+std::vector<GroundFile> GroundFiles() {
+  std::vector<GroundFile> files;
+  for (int s = 0; s <= 22; ++s) {
+    if (s == 14) {
+      files.push_back({"X/map/J14_1.X", 14, StageExits(14)});
+      files.push_back({"X/map/J14_2.X", 14, StageExits(23)});
+      continue;
+    }
+    files.push_back({"X/map/J" + std::to_string(s) + ".X", s, StageExits(s)});
+  }
+  return files;
+}
+
+float TerrainHeight(int terrain, float x, float z) {
+  const std::vector<Patch> hills = Hills(terrain);
+  const int i = std::clamp(int(std::floor(x)), 0, 15), j = std::clamp(int(std::floor(z)), 0, 15);
+  return PatchHeight(PatchOfCell(hills, i, j), x, z);
+}
+
+Mesh WalkableGround(int terrain, Exits exits) {
+  const std::vector<Patch> hills = Hills(terrain);
+  Mesh m;
+  m.name = "Ground";
+  const int ground = m.AddMaterial({0.5f, 0.5f, 0.5f, 1});
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 16; ++i) {
+      const Cell c = CellAt(hills, i, j);
+      m.AddQuad(c.c[0], c.c[1], c.c[2], c.c[3], ground);
+    }
+  const int red = m.AddMaterial({1, 0, 0, 1});
+  ForEachLaneCell(hills, exits, [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) { m.AddQuad(a, b, c, d, red); });
+  return m;
+}
+
+Mesh CameraGround() {
+  Mesh m;
+  m.name = "CameraGround";
+  m.AddQuad({-10, 0, -10}, {-10, 0, 26}, {26, 0, 26}, {26, 0, -10}, m.AddMaterial({0.5f, 0.5f, 0.5f, 1}));
+  return m;
+}
+
+Mesh DrawnMap(int terrain, Exits gaps, int scheme) {
+  Mesh m = SquareContents(terrain, gaps, scheme, true);
+  m.name = "Map";
+  // The land around the square, a little below it so that it never hides the lanes.
+  const int outside = m.AddMaterial(SchemeOf(scheme).outside);
+  const float lo = -10.0f, hi = 26.0f, y = -0.05f;
+  m.AddQuad({lo, y, lo}, {lo, y, 0}, {hi, y, 0}, {hi, y, lo}, outside);
+  m.AddQuad({lo, y, 16}, {lo, y, hi}, {hi, y, hi}, {hi, y, 16}, outside);
+  m.AddQuad({lo, y, 0}, {lo, y, 16}, {0, y, 16}, {0, y, 0}, outside);
+  m.AddQuad({16, y, 0}, {16, y, 16}, {hi, y, 16}, {hi, y, 0}, outside);
+  return m;
+}
+
+Mesh Minimap(int terrain, Exits gaps, int scheme) {
+  // The lanes are left out, so the square sits centred.
+  Mesh m = SquareContents(terrain, gaps, scheme, false);
+  m.name = "Minimap";
+  const float k = 0.25f / kStageSize;
+  m.Transform({k, k, k}, {-8.0f * k, 0.0f, -8.0f * k});
+  return m;
+}
+
+bool AddStages(ContentTree& tree) {
+  for (const GroundFile& g : GroundFiles()) tree[g.path] = WriteMeshFile(WalkableGround(g.terrain, g.exits));
+  const std::string cameraGround = WriteMeshFile(CameraGround());
+  for (int s = 0; s <= 22; ++s) {
+    Exits gaps = StageExits(s);
+    if (s == 14) gaps.left = StageExits(23).left;  // stage 23 shares this map and leaves to the left
+    const std::string n = std::to_string(s);
+    tree["X/map/Map" + n + ".X"] = WriteMeshFile(DrawnMap(s, gaps, s));
+    tree["X/map/M" + n + ".X"] = WriteMeshFile(Minimap(s, gaps, s));
+    tree["X/map/CJ" + n + ".X"] = cameraGround;
+  }
+  // The practice stage: the boss hall's ground in colours of its own.
+  tree["X/map/Map24.X"] = WriteMeshFile(DrawnMap(22, StageExits(24), 24));
+  return true;
+}
+
+}  // namespace contentgen
