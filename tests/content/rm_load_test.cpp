@@ -1,8 +1,6 @@
 // The meshes and animation sets loaded with the platform's Retained-Mode
 // reader, the way the game loads them: mesh builders for stages, items,
 // arrows and blades; animation sets for the player and the enemies.
-#if __has_include("platform/d3drm.h")
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,13 +148,13 @@ TEST_F(RetainedModeLoads, PlayerHandsAreAnimationFramesOneAndFourAndCutAhead) {
     const double d = std::sqrt(p.x * p.x + (p.y - 0.5) * (p.y - 0.5) + (p.z + 1.0) * (p.z + 1.0));
     EXPECT_LT(d, 0.6) << "t " << t << ": (" << p.x << ", " << p.y << ", " << p.z << ")";
   }
-  // Standing, the right hand is on the figure's right (+x), the left on its left.
+  // Standing, the right hand is on the figure's right (-x, as it faces -z), the left on its left.
   ASSERT_EQ(set->SetTime(5.0f), 0);
   D3DVECTOR r{}, l{};
   ASSERT_EQ(right->GetPosition(model, &r), 0);
   ASSERT_EQ(left->GetPosition(model, &l), 0);
-  EXPECT_GT(r.x, 0.1f);
-  EXPECT_LT(l.x, -0.1f);
+  EXPECT_LT(r.x, -0.1f);
+  EXPECT_GT(l.x, 0.1f);
 }
 
 TEST_F(RetainedModeLoads, EnemiesLoadAndLieDownAtTheEndOfTheirFall) {
@@ -191,5 +189,3 @@ TEST_F(RetainedModeLoads, EnemiesLoadAndLieDownAtTheEndOfTheirFall) {
 
 }  // namespace
 }  // namespace content_test
-
-#endif

@@ -75,9 +75,7 @@ void SpellIcon(Image& img, int ox, int oy, int cell, int spell) {
       if (spell == 1) {  // fire: a flame, wide below, pointed above
         const float w = 0.32f * Clamp01((v - 0.15f) / 0.7f);
         if (std::fabs(u - 0.5f) < w && v < 0.85f) p = Mix(Rgb{255, 220, 60}, Rgb{255, 60, 0}, std::fabs(u - 0.5f) / (w + 1e-3f));
-      } else if (spell == 2) {  // thunder: a zigzag
-        const float zig = 0.5f + (v < 0.5f ? (v - 0.25f) : (0.75f - v)) * 0.8f;
-        if (std::fabs(u - zig) < 0.08f && v > 0.12f && v < 0.88f) p = Rgb{255, 255, 120};
+      } else if (spell == 2) {  // thunder: drawn below as a bolt
       } else if (spell == 3) {  // explosion: a star burst
         const float spikes = 0.45f + 0.25f * std::cos(Angle(u, v) * 8.0f);
         if (r < spikes) p = Mix(Rgb{255, 255, 200}, Rgb{255, 120, 20}, r / spikes);
@@ -88,6 +86,12 @@ void SpellIcon(Image& img, int ox, int oy, int cell, int spell) {
       }
       img.Set(ox + x, oy + y, p);
     }
+  if (spell == 2) {
+    const float pts[4][2] = {{0.62f, 0.12f}, {0.36f, 0.52f}, {0.6f, 0.5f}, {0.38f, 0.88f}};
+    for (int i = 0; i < 3; ++i)
+      img.Line(float(ox) + pts[i][0] * c, float(oy) + pts[i][1] * c, float(ox) + pts[i + 1][0] * c,
+               float(oy) + pts[i + 1][1] * c, c * 0.09f, Rgb{255, 255, 120});
+  }
 }
 
 // A face in a cell, with a black border so a texel from the corner shows nothing.

@@ -32,8 +32,9 @@ Vec3 S(const Look& k, Vec3 v) { return v * k.size; }
 bool In(int t, int lo, int hi) { return t >= lo && t <= hi; }
 std::string Name(const Look& k, const char* part) { return std::string(k.prefix) + part; }
 
-Vec3 ShoulderL(const Look& k) { return S(k, {-0.32f, 1.0f, 0.0f}); }
-Vec3 ShoulderR(const Look& k) { return S(k, {0.32f, 1.0f, 0.0f}); }
+// Figures face -z: their right side is -x.
+Vec3 ShoulderL(const Look& k) { return S(k, {0.32f, 1.0f, 0.0f}); }
+Vec3 ShoulderR(const Look& k) { return S(k, {-0.32f, 1.0f, 0.0f}); }
 Vec3 HipAt(const Look& k) { return S(k, {0.0f, 0.5f, 0.0f}); }
 Vec3 NeckAt(const Look& k) { return S(k, {0.0f, 1.12f, 0.0f}); }
 
@@ -185,11 +186,11 @@ AnimationSet EnemyAnimation(int kind) {
       l.z = swing * 0.3f;
       r.z = -swing * 0.3f;
     }
-    if (In(t, 33, 36)) r = {-0.05f, 0.05f, -0.5f};
+    if (In(t, 33, 36)) r = {0.05f, 0.05f, -0.5f};
     if (In(t, 43, 46)) l = r = {0.0f, 0.35f, -0.4f};
     if (In(t, 53, 57)) {
-      l = {-0.3f, 0.2f, -0.3f};
-      r = {0.3f, 0.2f, -0.3f};
+      l = {0.3f, 0.2f, -0.3f};
+      r = {-0.3f, 0.2f, -0.3f};
     }
     armL.position.push_back({t, ShoulderL(k) + l * k.size});
     armR.position.push_back({t, ShoulderR(k) + r * k.size});

@@ -8,13 +8,22 @@ namespace contentgen {
 
 namespace {
 
-constexpr Vec3 kLeftShoulder{-0.33f, 0.88f, 0.0f};
-constexpr Vec3 kRightShoulder{0.33f, 0.88f, 0.0f};
+// The figure faces -z, so its right side is -x and its left +x.
+constexpr Vec3 kLeftShoulder{0.33f, 0.88f, 0.0f};
+constexpr Vec3 kRightShoulder{-0.33f, 0.88f, 0.0f};
 constexpr Vec3 kHip{0.0f, 0.45f, 0.0f};
 constexpr Vec3 kNeck{0.0f, 1.02f, 0.0f};
 constexpr float kPi = 3.14159265f;
 
 bool In(int t, int lo, int hi) { return t >= lo && t <= hi; }
+
+// Each hand is turned about y so that its tip offset, mirrored across the
+// figure, points ahead and inwards: both blades meet in front of the body.
+float Heading(Vec3 v) { return std::atan2(v.x, v.z); }  // from +z toward +x
+Vec3 Mirrored(Vec3 v) { return {-v.x, v.y, v.z}; }
+Quaternion HandTurn(Vec3 tipOffset) {
+  return AxisAngle({0, 1, 0}, Heading(Mirrored(tipOffset)) - Heading(tipOffset));
+}
 
 // Cuts, dash slashes and charged attacks: the hands are out in front and the
 // blades swing across, tip to tip a unit ahead of the body at half height.
@@ -26,24 +35,24 @@ void HandsAt(int t, Vec3* right, Vec3* left) {
     const float sweep = (t % 2 == 0) ? 0.35f : -0.35f;
     const Vec3 rightTip{sweep, 0.6f, -1.0f};
     const Vec3 leftTip{-sweep, 0.6f, -1.0f};
-    *right = rightTip - kRightTipOffset;
-    *left = leftTip - kLeftTipOffset;
+    *right = rightTip - Mirrored(kRightTipOffset);
+    *left = leftTip - Mirrored(kLeftTipOffset);
     return;
   }
-  Vec3 r{0.38f, 0.55f, -0.1f}, l{-0.38f, 0.55f, -0.1f};
+  Vec3 r{-0.38f, 0.55f, -0.1f}, l{0.38f, 0.55f, -0.1f};
   if (In(t, 0, 5) || In(t, 10, 16)) {  // walk and run: arms swing
     const float s = std::sin(float(t) * kPi * 0.5f) * (t >= 10 ? 0.2f : 0.12f);
     r.z += s;
     l.z -= s;
   } else if (In(t, 7, 9)) {  // flinch: hands up before the face
-    r = {0.2f, 0.9f, -0.25f};
-    l = {-0.2f, 0.9f, -0.25f};
+    r = {-0.2f, 0.9f, -0.25f};
+    l = {0.2f, 0.9f, -0.25f};
   } else if (In(t, 23, 26) || In(t, 30, 40)) {  // falling, knocked down: arms thrown out
-    r = {0.55f, 0.8f, 0.1f};
-    l = {-0.55f, 0.8f, 0.1f};
+    r = {-0.55f, 0.8f, 0.1f};
+    l = {0.55f, 0.8f, 0.1f};
   } else if (In(t, 267, kPlayerLastKey)) {  // collapse
-    r = {0.3f, 0.25f, -0.3f};
-    l = {-0.3f, 0.25f, -0.3f};
+    r = {-0.3f, 0.25f, -0.3f};
+    l = {0.3f, 0.25f, -0.3f};
   }
   *right = r;
   *left = l;
@@ -166,6 +175,8 @@ AnimationSet PlayerAnimation() {
     HandsAt(t, &r, &l);
     right.position.push_back({t, r - kRightShoulder});
     left.position.push_back({t, l - kLeftShoulder});
+    right.rotation.push_back({t, HandTurn(kRightTipOffset)});
+    left.rotation.push_back({t, HandTurn(kLeftTipOffset)});
     hip.rotation.push_back({t, AxisAngle({1, 0, 0}, HipSwing(t))});
     hip.position.push_back({t, kHip});
     root.position.push_back({t, {0.0f, RootDrop(t), 0.0f}});
