@@ -128,8 +128,7 @@ class DeviceImpl final : public RefCounted<IDirect3DDevice2> {
 
 DeviceImpl* AsDevice(IDirect3DDevice2* device);
 
-// Hands the Retained-Mode scene graph its device and viewport factories
-// (nothing when the scene graph is not part of the build).
+// Hands the Retained-Mode scene graph its device and viewport factories.
 void InstallRetainedModeFactories();
 
 }  // namespace d3d

@@ -1,15 +1,11 @@
 // The Retained-Mode device and viewport: Render walks the frame tree seen from
 // the camera and draws it with the Immediate-Mode device underneath, calling
-// the user visuals back in the middle. Built only together with the
-// Retained-Mode scene graph.
-#include "d3d_objects.h"
-
-#if __has_include("rm_internal.h")
-
+// the user visuals back in the middle.
 #include <algorithm>
 #include <cmath>
 #include <map>
 
+#include "d3d_objects.h"
 #include "fault_injection.h"
 #include "rm_internal.h"
 
@@ -352,13 +348,3 @@ void InstallRetainedModeFactories() {
 
 }  // namespace d3d
 }  // namespace platform
-
-#else  // without the scene graph there is nothing to install
-
-namespace platform {
-namespace d3d {
-void InstallRetainedModeFactories() {}
-}  // namespace d3d
-}  // namespace platform
-
-#endif

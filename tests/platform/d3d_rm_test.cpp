@@ -3,8 +3,6 @@
 // Render.
 #include <gtest/gtest.h>
 
-#if __has_include("rm_internal.h")
-
 #include <string>
 #include <vector>
 
@@ -247,5 +245,3 @@ TEST(RmRender, UserVisualsAreCalledBackAfterTheOpaqueMeshesInDepthFirstOrder) {
 }
 
 }  // namespace
-
-#endif
