@@ -16,6 +16,8 @@
 #include "d3d_internal.h"
 #include "pixel_store.h"
 #include "platform/d3d.h"
+#include "platform/d3drm.h"
+#include "rm_internal.h"
 
 namespace {
 
@@ -234,6 +236,169 @@ struct Scene {
   }
 };
 
+// The same frame the way the game draws it: a Retained-Mode tree rendered
+// through the viewport, the strips as user visuals that draw themselves with
+// the Immediate-Mode device inside Render, then the screen quads.
+struct RetainedScene {
+  Scene im;  // device, textures, materials, strips and quads
+  IDirect3DRM* rm = nullptr;
+  IDirect3DRMDevice* device = nullptr;
+  IDirect3DRMFrame* scene = nullptr;
+  IDirect3DRMFrame* camera = nullptr;
+  IDirect3DRMViewport* viewport = nullptr;
+  std::vector<IUnknown*> held;
+
+  struct Strip {
+    RetainedScene* owner;
+    size_t index;
+  };
+  std::vector<Strip> stripArgs;
+
+  static int DrawStrip(IDirect3DRMUserVisual*, void* arg, D3DRMUSERVISUALREASON reason, IDirect3DRMDevice*,
+                       IDirect3DRMViewport* viewport) {
+    if (reason == D3DRMUSERVISUAL_CANSEE) return 1;
+    if (reason != D3DRMUSERVISUAL_RENDER) return 0;
+    auto* strip = static_cast<Strip*>(arg);
+    Scene& sc = strip->owner->im;
+    IDirect3DDevice2* dev = sc.device;
+    D3DCLIPSTATUS status{D3DCLIPSTATUS_EXTENTS2, 0, 2048.0f, 0.0f, 2048.0f, 0.0f, 0.0f, 0.0f};
+    IDirect3DViewport* v1 = nullptr;
+    IDirect3DViewport2* v2 = nullptr;
+    viewport->GetDirect3DViewport(&v1);
+    v1->QueryInterface(IID_IDirect3DViewport2, reinterpret_cast<void**>(&v2));
+    v1->Release();
+    dev->SetCurrentViewport(v2);
+    dev->SetClipStatus(&status);
+    dev->SetRenderState(D3DRENDERSTATE_ZENABLE, 1);
+    dev->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
+    dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+    dev->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+    dev->SetRenderState(D3DRENDERSTATE_TEXTUREPERSPECTIVE, 1);
+    dev->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, 0);
+    dev->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    dev->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, sc.effectTexture);
+    D3DMATERIALHANDLE h = 0;
+    sc.stripMaterials[strip->index]->GetHandle(dev, &h);
+    dev->SetLightState(D3DLIGHTSTATE_MATERIAL, h);
+    auto& v = sc.strips[strip->index];
+    dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DVT_VERTEX, v.data(), static_cast<DWORD>(v.size()), D3DDP_WAIT);
+    dev->GetClipStatus(&status);
+    dev->SetRenderState(D3DRENDERSTATE_ZENABLE, 0);
+    v2->Release();
+    return 1;
+  }
+
+  IDirect3DRMFrame* Frame(IDirect3DRMFrame* parent, const D3DMATRIX& place) {
+    IDirect3DRMFrame* f = nullptr;
+    rm->CreateFrame(parent, &f);
+    f->SetPosition(parent, place._41, place._42, place._43);
+    held.push_back(f);
+    return f;
+  }
+  IDirect3DRMMeshBuilder* Mesh(const std::vector<MeshVertex>& v, const std::vector<uint32_t>& idx, D3DCOLOR color,
+                               const platform::SharedPixels& texture) {
+    platform::rm::MeshData data;
+    for (const MeshVertex& m : v) {
+      data.positions.push_back(m.position);
+      data.normals.push_back(m.normal);
+      data.uv.push_back(m.tu);
+      data.uv.push_back(m.tv);
+    }
+    if (texture) {
+      auto image = std::make_shared<platform::rm::TextureImage>();
+      image->width = texture->width;
+      image->height = texture->height;
+      for (uint16_t px : texture->pixels) {
+        unsigned r, g, b;
+        platform::raster::UnpackPixel(texture->layout, px, &r, &g, &b);
+        image->rgb.insert(image->rgb.end(), {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
+      }
+      data.textures.push_back({"ground.bmp", image});
+    }
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+      platform::rm::MeshFace f;
+      for (int k = 0; k < 3; ++k) f.vertex[k] = f.normal[k] = idx[i + k];
+      f.color = color;
+      f.texture = texture ? 0 : -1;
+      data.faces.push_back(f);
+    }
+    IDirect3DRMMeshBuilder* mb = nullptr;
+    rm->CreateMeshBuilder(&mb);
+    platform::rm::AsMeshBuilder(mb)->SetMesh(std::move(data));
+    held.push_back(mb);
+    return mb;
+  }
+
+  RetainedScene() {
+    Direct3DRMCreate(&rm);
+    rm->CreateDeviceFromD3D(im.d3d, im.device, &device);
+    device->SetQuality(D3DRMRENDER_GOURAUD);
+    rm->CreateFrame(nullptr, &scene);
+    scene->SetSceneBackground(0xFF000000u);
+    rm->CreateFrame(scene, &camera);
+    camera->SetPosition(scene, 0, 4, 0);
+    const float pitch = 40.0f * 3.14159265f / 180.0f;
+    camera->SetOrientation(scene, 0, -std::sin(pitch), std::cos(pitch), 0, std::cos(pitch), std::sin(pitch));
+    rm->CreateViewport(device, camera, 0, 0, kWidth, kHeight, &viewport);
+    viewport->SetBack(30.0f);
+    viewport->SetFront(1.0f);
+    // Field 0.5: the same view as the Immediate-Mode scene's projection.
+
+    IDirect3DRMLight* ambient = nullptr;
+    IDirect3DRMLight* directional = nullptr;
+    rm->CreateLightRGB(D3DRMLIGHT_AMBIENT, 0.3f, 0.3f, 0.3f, &ambient);
+    scene->AddLight(ambient);
+    IDirect3DRMFrame* lightFrame = Frame(scene, platform::d3d::IdentityMatrix());
+    lightFrame->SetOrientation(scene, 0.2f, -0.5f, 0.8f, 0, 1, 0);
+    rm->CreateLightRGB(D3DRMLIGHT_DIRECTIONAL, 0.6f, 0.6f, 0.6f, &directional);
+    lightFrame->AddLight(directional);
+    held.push_back(ambient);
+    held.push_back(directional);
+
+    Frame(scene, platform::d3d::IdentityMatrix())
+        ->AddVisual(Mesh(im.groundVertices, im.groundIndices, 0xFFFFFFFFu, im.groundTexture));
+    const D3DCOLOR colours[5] = {0xFFE6CC99u, 0xFF66E666u, 0xFFE64D4Du, 0xFF6680FFu, 0xFFCC66E6u};
+    for (int k = 0; k < 5; ++k)
+      Frame(scene, Translation(-3.0f + 1.5f * k, 0, 5.0f + (k % 2) * 1.5f))
+          ->AddVisual(Mesh(im.bodyVertices, im.bodyIndices, colours[k], nullptr));
+    stripArgs.reserve(im.strips.size());
+    for (size_t i = 0; i < im.strips.size(); ++i) {
+      stripArgs.push_back(Strip{this, i});
+      IDirect3DRMUserVisual* uv = nullptr;
+      rm->CreateUserVisual(&DrawStrip, &stripArgs.back(), &uv);
+      Frame(scene, im.stripWorlds[i])->AddVisual(uv);
+      uv->Release();
+    }
+  }
+  ~RetainedScene() {
+    for (auto it = held.rbegin(); it != held.rend(); ++it) (*it)->Release();
+    viewport->Release();
+    camera->Release();
+    scene->Release();
+    device->Release();
+    rm->Release();
+  }
+
+  void Frame() {
+    viewport->Clear();
+    viewport->Render(scene);
+    device->Update();
+    IDirect3DDevice2* dev = im.device;
+    dev->BeginScene();
+    dev->SetRenderState(D3DRENDERSTATE_ZENABLE, 0);
+    dev->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
+    dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+    dev->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+    dev->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    dev->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, im.quadTexture);
+    for (auto& q : im.quads) dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DVT_TLVERTEX, q.data(), 4, D3DDP_WAIT);
+    dev->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, 0);
+    dev->EndScene();
+  }
+};
+
 // The picture of the frame, for people to look at: tests/output/ of the source tree.
 void WritePicture(const platform::PixelStore& p) {
   std::string root = __FILE__;
@@ -275,11 +440,11 @@ double MedianMemsetSeconds(platform::PixelStore& p) {
   return MedianOf(t);
 }
 
-void BM_BattleFrame(benchmark::State& state) {
-  Scene scene;
-  platform::raster::Rasterizer& r = *platform::d3d::DeviceRasterizer(scene.device);
+template <class S>
+void MeasureFrames(benchmark::State& state, S& scene, platform::PixelStore& target, IDirect3DDevice2* device) {
+  platform::raster::Rasterizer& r = *platform::d3d::DeviceRasterizer(device);
   scene.Frame();  // warm up: scratch buffers grow once
-  const double memsetSeconds = MedianMemsetSeconds(*scene.target);
+  const double memsetSeconds = MedianMemsetSeconds(target);
   std::vector<double> frames;
   uint64_t pixels = 0;
   for (auto _ : state) {
@@ -288,7 +453,7 @@ void BM_BattleFrame(benchmark::State& state) {
     scene.Frame();
     frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
     pixels += r.pixelsCovered - before;
-    benchmark::DoNotOptimize(scene.target->pixels.data());
+    benchmark::DoNotOptimize(target.pixels.data());
   }
   const double median = MedianOf(frames);
   state.counters["median_ms"] = median * 1e3;
@@ -296,9 +461,23 @@ void BM_BattleFrame(benchmark::State& state) {
   state.counters["pixels_per_s"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsRate);
   state.counters["memset_us"] = memsetSeconds * 1e6;
   state.counters["x_memset"] = memsetSeconds > 0 ? median / memsetSeconds : 0;
-  WritePicture(*scene.target);
+}
+
+// The drawing alone, straight on the device seam.
+void BM_BattleFrame(benchmark::State& state) {
+  Scene scene;
+  MeasureFrames(state, scene, *scene.target, scene.device);
 }
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Clear, Render of the Retained-Mode tree (strips drawn by their user
+// visuals) and the screen quads, as one battle frame of the game.
+void BM_BattleFrameRetainedMode(benchmark::State& state) {
+  RetainedScene scene;
+  MeasureFrames(state, scene, *scene.im.target, scene.im.device);
+  WritePicture(*scene.im.target);
+}
+BENCHMARK(BM_BattleFrameRetainedMode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Memset640x480x2(benchmark::State& state) {
   std::vector<uint16_t> p(static_cast<size_t>(kWidth) * kHeight);

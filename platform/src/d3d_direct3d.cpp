@@ -57,7 +57,8 @@ SurfaceResolver& Resolver() {
 
 // IDirectDraw answers IID_IDirect3D2 with a new Direct3D object, and a texture
 // surface answers IID_IDirect3DTexture2 with a texture sharing its pixels.
-// Installed when this module is linked in, which any use of its identifiers does.
+// Installed when this module is linked in, which any use of its identifiers
+// does; so are the Retained-Mode device and viewport.
 const bool kDirectDrawExtended = [] {
   ddraw::AddDirectDrawQueryExtension([](IDirectDraw*, REFIID riid, void** object) -> HRESULT {
     if (riid != IID_IDirect3D2) return E_NOINTERFACE;
@@ -72,6 +73,7 @@ const bool kDirectDrawExtended = [] {
         *object = texture;
         return hr;
       });
+  InstallRetainedModeFactories();
   return true;
 }();
 

@@ -128,5 +128,8 @@ class DeviceImpl final : public RefCounted<IDirect3DDevice2> {
 
 DeviceImpl* AsDevice(IDirect3DDevice2* device);
 
+// Hands the Retained-Mode scene graph its device and viewport factories.
+void InstallRetainedModeFactories();
+
 }  // namespace d3d
 }  // namespace platform

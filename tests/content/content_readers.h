@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "content.h"
 
@@ -25,6 +28,22 @@ inline const ContentTree& Tree() {
   }();
   return tree;
 }
+
+// A folder of this test process's own under the build's test output: ctest
+// runs the cases of one suite as separate processes at the same time, and
+// they must not write the same files under each other's feet.
+// The folder is removed again when the test is done with it.
+struct ScratchFolder {
+  explicit ScratchFolder(const std::string& name)
+      : path(std::string(VDV_BINARY_DIR) + "/tests/output/" + name + "-" + std::to_string(getpid())) {}
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string path;
+};
 
 inline uint32_t U32(const std::string& s, size_t at) {
   return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |

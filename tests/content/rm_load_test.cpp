@@ -17,12 +17,14 @@ namespace {
 class RetainedModeLoads : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = new std::string(std::string(VDV_BINARY_DIR) + "/tests/output/content_for_rm");
+    folder_ = new ScratchFolder("content_for_rm");
+    root_ = &folder_->path;
     std::string error;
     ASSERT_TRUE(contentgen::WriteContent(Tree(), *root_, &error)) << error;
   }
   static void TearDownTestSuite() {
-    delete root_;
+    delete folder_;
+    folder_ = nullptr;
     root_ = nullptr;
   }
   void SetUp() override {
@@ -80,12 +82,14 @@ class RetainedModeLoads : public ::testing::Test {
     return static_cast<IDirect3DRMFrame*>(o);
   }
 
-  static std::string* root_;
+  static ScratchFolder* folder_;
+  static const std::string* root_;
   IDirect3DRM2* rm = nullptr;
   IDirect3DRMFrame* scene = nullptr;
   std::vector<IUnknown*> held;
 };
-std::string* RetainedModeLoads::root_ = nullptr;
+ScratchFolder* RetainedModeLoads::folder_ = nullptr;
+const std::string* RetainedModeLoads::root_ = nullptr;
 
 TEST_F(RetainedModeLoads, EveryMeshFileLoadsWithTheFacesWritten) {
   for (const auto& [path, text] : Tree()) {

@@ -59,7 +59,8 @@ TEST(ContentTree, EveryRunGivesTheSameBytes) {
 }
 
 TEST(ContentTree, WrittenFilesHoldTheBuiltBytes) {
-  const std::string root = std::string(VDV_BINARY_DIR) + "/tests/output/content_tree";
+  const ScratchFolder folder("content_tree");
+  const std::string& root = folder.path;
   std::string error;
   ASSERT_TRUE(contentgen::WriteContent(Tree(), root, &error)) << error;
   for (const char* path : {"Bmp/Battle/森.bmp", "bmp/effect/fog.bmp", "X/map/J14_2.X", "Wave/back.wav"}) {

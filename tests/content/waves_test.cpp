@@ -91,7 +91,8 @@ TEST(Waves, ReaderRefusesBrokenFiles) {
 // Each file read with the platform's RIFF reader, in the wave loader's steps:
 // the WAVE form, the whole "fmt " chunk into the format record, then "data".
 TEST(Waves, PlatformRiffReaderLoadsEveryFile) {
-  const std::string root = std::string(VDV_BINARY_DIR) + "/tests/output/waves_for_mmio";
+  const ScratchFolder folder("waves_for_mmio");
+  const std::string& root = folder.path;
   contentgen::ContentTree waves;
   for (const auto& [path, bytes] : Tree())
     if (path.compare(0, 5, "Wave/") == 0) waves[path] = bytes;

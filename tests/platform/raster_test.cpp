@@ -195,6 +195,31 @@ TEST(RasterTexture, CoordinatesWrapInUAndV) {
   }
 }
 
+// Textures off the fast path: a width that is not a power of two, a row
+// longer than the width, and a layout other than the target's.
+TEST(RasterTexture, AnySizeAndLayoutWrapsAndDecodes) {
+  const Rgb cols[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  for (PixelLayout texLayout : {PixelLayout::RGB555, PixelLayout::RGB565}) {
+    SCOPED_TRACE(texLayout == PixelLayout::RGB565 ? "565 texture" : "555 texture");
+    auto tex = MakeTarget(3, 2, texLayout);
+    tex->pitchPixels = 5;
+    tex->pixels.assign(10, 0xffff);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) tex->Row(y)[x] = platform::raster::PackPixel(texLayout, cols[x].r, cols[x].g, cols[x].b);
+    Bench b(6, 4, PixelLayout::RGB565);
+    States st = b.r.GetStates();
+    st.texture = tex.get();
+    b.r.SetStates(st);
+    // u over two texture widths across 6 pixels: pixel x shows column x mod 3.
+    const Vertex tl = S(0, 0, 0.5f, 1, 1, 1, 0, 0), tr = S(6, 0, 0.5f, 1, 1, 1, 2, 0);
+    const Vertex bl = S(0, 4, 0.5f, 1, 1, 1, 0, 2), br = S(6, 4, 0.5f, 1, 1, 1, 2, 2);
+    b.r.DrawScreenTriangle(tl, tr, bl);
+    b.r.DrawScreenTriangle(bl, tr, br);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 6; ++x) ASSERT_EQ(At(*b.target, x, y), cols[x % 3]) << x << "," << y;
+  }
+}
+
 TEST(RasterTexture, ModulatesWithTheColourAndFiltersBilinearly) {
   Bench b(8, 8);
   auto tex = StripedTexture(PixelLayout::RGB565);
@@ -207,6 +232,23 @@ TEST(RasterTexture, ModulatesWithTheColourAndFiltersBilinearly) {
   Rgb half = At(*b.target, 1, 1);
   EXPECT_NEAR(static_cast<int>(half.r), 128, 8);
   EXPECT_NEAR(static_cast<int>(half.g), 128, 8);
+
+  // A colour that runs across the face (Gouraud) modulates per pixel: red and
+  // blue stay, green grows from left to right.
+  b.r.DrawScreenTriangle(S(0, 0, 0.5f, 1, 0, 0.5f, 0.8f, 0.1f), S(8, 0, 0.5f, 1, 1, 0.5f, 0.8f, 0.1f),
+                         S(0, 8, 0.5f, 1, 0, 0.5f, 0.8f, 0.1f));
+  b.r.DrawScreenTriangle(S(0, 8, 0.5f, 1, 0, 0.5f, 0.8f, 0.1f), S(8, 0, 0.5f, 1, 1, 0.5f, 0.8f, 0.1f),
+                         S(8, 8, 0.5f, 1, 1, 0.5f, 0.8f, 0.1f));
+  unsigned lastGreen = 0;
+  for (int x = 0; x < 8; ++x) {
+    const Rgb p = At(*b.target, x, 4);
+    EXPECT_EQ(p.r, 255u);
+    EXPECT_NEAR(static_cast<int>(p.b), 128, 8);
+    EXPECT_GE(p.g, lastGreen);
+    lastGreen = p.g;
+  }
+  EXPECT_LT(At(*b.target, 0, 4).g, 40u);
+  EXPECT_GT(At(*b.target, 7, 4).g, 200u);
 
   // Bilinear between the red and green columns (u on their shared border).
   st.filter = platform::raster::Filter::Bilinear;

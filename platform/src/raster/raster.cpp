@@ -77,7 +77,7 @@ inline int WrapIndex(int i, int mask, int size) { return mask ? (i & mask) : (i 
 // Texture coordinate in texels, kept in a range whose fixed-point form stays
 // exact in int.
 inline float ClampTexel(float f) {
-  if (!(f > -1048575.0f)) return -1048575.0f;  // also catches NaN
+  f = f > -1048575.0f ? f : -1048575.0f;  // NaN compares false and lands here too
   return f < 1048575.0f ? f : 1048575.0f;
 }
 
@@ -109,9 +109,10 @@ inline unsigned Factor(BlendFactor f, unsigned srcC, unsigned srcA, unsigned dst
 }
 
 // Texture coordinates are exact (one divide) every kBlock pixels and run
-// linearly in between.
-constexpr int kBlock = 8;
-constexpr int64_t kReciprocal[kBlock + 1] = {0, 65536, 32768, 21846, 16384, 13108, 10923, 9363, 8192};
+// linearly in between; over 16 pixels the difference does not show.
+constexpr int kBlock = 16;
+constexpr int64_t kReciprocal[kBlock + 1] = {0,    65536, 32768, 21846, 16384, 13108, 10923, 9363, 8192,
+                                             7282, 6554,  5958,  5462,  5042,  4682,  4370,  4096};
 
 // Where one span starts and how its colour runs. Red, green and blue share
 // one 64-bit word, 8.8 fixed point in 16-bit lanes at bits 32, 16 and 0; the
@@ -195,14 +196,18 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
   // Exact texel position at the start of the current block; the end of one
   // block is the start of the next, so each block costs one divide.
   int32_t iu = 0, iv = 0;
+  int left = x1 - x0;
+  // 1/q at the end of the coming block, worked out a block ahead so that the
+  // divide runs while the pixels of the block before it are drawn.
+  float wEnd = 1.0f;
   if (kTex != kNoTex) {
     const float w = s.perspective ? 1.0f / std::max(q, 1e-12f) : 1.0f;
     iu = TexelFixed(su * w, s.texW, s.offU, bias);
     iv = TexelFixed(sv * w, s.texH, s.offV, bias);
+    if (s.perspective) wEnd = 1.0f / std::max(q + s.dq * static_cast<float>(std::min(kBlock, left)), 1e-12f);
   }
   uint16_t* d = dstRow + x0;
   float* zp = kZTest || kZWrite ? zRow + x0 : nullptr;
-  int left = x1 - x0;
   while (left > 0) {
     const int n = std::min(kBlock, left);
     left -= n;
@@ -212,12 +217,13 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
       su += s.ds * fn;
       sv += s.dt * fn;
       q += s.dq * fn;
-      const float w = s.perspective ? 1.0f / std::max(q, 1e-12f) : 1.0f;
-      nextU = TexelFixed(su * w, s.texW, s.offU, bias);
-      nextV = TexelFixed(sv * w, s.texH, s.offV, bias);
+      nextU = TexelFixed(su * wEnd, s.texW, s.offU, bias);
+      nextV = TexelFixed(sv * wEnd, s.texH, s.offV, bias);
       // Steps by a reciprocal: no integer division per block.
       du = static_cast<int32_t>((static_cast<int64_t>(nextU - iu) * kReciprocal[n]) >> 16);
       dv = static_cast<int32_t>((static_cast<int64_t>(nextV - iv) * kReciprocal[n]) >> 16);
+      if (s.perspective && left > 0)
+        wEnd = 1.0f / std::max(q + s.dq * static_cast<float>(std::min(kBlock, left)), 1e-12f);
     }
     uint16_t* const end = d + n;
     for (; d < end; ++d, rgb += drgb, iu += du, iv += dv) {
