@@ -11,6 +11,7 @@
 #include "battle/effect_table.h"
 #include "battle/game_globals.h"
 #include "battle_startup_support.h"
+#include "game_run.h"
 #include "shared/textures.h"
 #include "shared/vertex_tables.h"
 
@@ -401,6 +402,42 @@ TEST_F(EffectsTest, DispatchOrderByState) {
     }
   }
   EXPECT_EQ(g_calls, expected);
+}
+
+// Start-up goes on after a builder fails; the title runs and Esc releases the
+// half-built table like any other, with nothing but the shut-down box.
+TEST(EffectsWholeRun, AFailedBuilderDoesNotStopTheGame) {
+  const int kMaterialsBeforeHeal = 3 + 3 + 20 + 20;
+  const int kFailAt[] = {1, kMaterialsBeforeHeal + 2, 233};  // charge aura, heal part 1, cone blast part 0
+  for (int nth : kFailAt) {
+    SCOPED_TRACE("material " + std::to_string(nth));
+    gamerun::Run run(gamerun::ContentFolder(VDV_BINARY_DIR));
+    ASSERT_TRUE(run.ok());
+    gamerun::ResetTitle();
+    hooks::FailCall("CreateMaterial", nth);
+    int introFrames = 0;
+    bool escaped = false;
+    bool partlyBuilt = false;
+    run.backend().script = [&](gamerun::ScriptedBackend& b, int pump) {
+      if (escaped) return;
+      if (g_titleState == TITLE_INTRO) ++introFrames;
+      if (introFrames == 10 || pump == 200000) {
+        for (int index = 0; index < 40; ++index)
+          if (g_effects[index].parts && !EffectRecordBuilt(index)) partlyBuilt = true;
+        b.QueueKeyEvent(VK_ESCAPE, true);
+        escaped = true;
+      }
+    };
+    EXPECT_EQ(run.RunWinMain(), 0);
+    EXPECT_EQ(introFrames, 10);
+    EXPECT_TRUE(partlyBuilt);
+    ASSERT_EQ(hooks::MessageBoxes().size(), 1u);
+    EXPECT_EQ(hooks::MessageBoxes()[0].text, "正常に終了しました。");
+    for (const EffectRecord& record : g_effects) {
+      EXPECT_EQ(record.frame, nullptr);
+      EXPECT_EQ(record.parts, nullptr);
+    }
+  }
 }
 
 }  // namespace
