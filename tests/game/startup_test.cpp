@@ -195,4 +195,19 @@ TEST(Startup, OtherKeysDoNothingAndClosingTheWindowQuitsWithoutRelease) {
   ReleaseGraphics();
 }
 
+TEST(Startup, SceneIndexWithoutASceneEndsTheRunInsteadOfJumping) {
+  for (int index : {int{SCENE_GAME_OVER}, int{SCENE_ENDING}, 4, -1}) {
+    SCOPED_TRACE(index);
+    gamerun::Run run(Content());
+    ASSERT_TRUE(run.ok());
+    run.backend().script = [index](gamerun::ScriptedBackend&, int pump) {
+      if (pump == 0) g_sceneIndex = index;
+    };
+    EXPECT_EQ(run.RunWinMain(), 0);
+    EXPECT_TRUE(Boxes().empty());
+    g_sceneIndex = SCENE_TITLE;
+    ReleaseGraphics();
+  }
+}
+
 }  // namespace
