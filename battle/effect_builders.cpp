@@ -38,7 +38,8 @@ constexpr Strip MakeStrip(const D3DVERTEX (&table)[N], int texture) {
   return {table, N, texture};
 }
 
-// Steps 1 and 2: the empty part array and its count, then the root.
+// The empty part array and its count come first, so that a release after a
+// failed root finds the count it needs; then the root.
 bool StartRecord(int index, int partCount, IDirect3DRMFrame* parent) {
   EffectRecord& record = g_effects[index];
   record.parts = new EffectPart[partCount]();
@@ -82,7 +83,7 @@ bool MakePart(int index, int k, Strip strip, int zEnable, Colour colour) {
 
 IDirect3DRMFrame* PartFrame(int index, int k) { return g_effects[index].parts[k].frame; }
 
-// Steps 4 and 5: 100 units above the reference, with its axes.
+// Parks the root 100 units above the reference, with the reference's axes.
 bool ParkRoot(int index, IDirect3DRMFrame* reference) {
   IDirect3DRMFrame* root = g_effects[index].frame;
   if (root->SetPosition(reference, 0.0f, 100.0f, 0.0f) != 0) return false;
