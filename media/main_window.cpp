@@ -15,6 +15,8 @@
 #include "media/main_window.h"
 #include "media/scene_setup.h"
 #include "media/sound.h"
+#include "screens/ending.h"
+#include "screens/game_over.h"
 #include "screens/title.h"
 #include "shared/battle_state.h"
 #include "shared/options.h"
@@ -69,9 +71,7 @@ int RunStartup(HWND window) {
 
 }  // namespace
 
-// Game over and the ending cannot be reached before a battle is played; their
-// entries join once those screens exist.
-SceneFunction const g_sceneTable[4] = {RunTitleScene, RunBattleScene, nullptr, nullptr};
+SceneFunction const g_sceneTable[4] = {RunTitleScene, RunBattleScene, RunGameOverScene, RunEndingScene};
 
 int RegisterMainWindowClass(WNDPROC procedure, const char* className, HINSTANCE instance) {
   WNDCLASSA windowClass;

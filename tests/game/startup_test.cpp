@@ -195,8 +195,8 @@ TEST(Startup, OtherKeysDoNothingAndClosingTheWindowQuitsWithoutRelease) {
   ReleaseGraphics();
 }
 
-TEST(Startup, SceneIndexWithoutASceneEndsTheRunInsteadOfJumping) {
-  for (int index : {int{SCENE_GAME_OVER}, int{SCENE_ENDING}, 4, -1}) {
+TEST(Startup, SceneIndexOutsideTheTableEndsTheRunInsteadOfJumping) {
+  for (int index : {4, -1, 100}) {
     SCOPED_TRACE(index);
     gamerun::Run run(Content());
     ASSERT_TRUE(run.ok());
