@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../tests/game/picture_support.h"
 #include "media/canvas_effects.h"
 #include "media/line_fades.h"
 #include "platform/ddraw.h"
@@ -17,29 +18,21 @@
 
 namespace {
 
-IDirectDrawSurface* NewSurface(int width, int height) {
-  DDSURFACEDESC desc;
-  std::memset(&desc, 0, sizeof(desc));
-  desc.dwSize = sizeof(desc);
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  desc.dwWidth = static_cast<DWORD>(width);
-  desc.dwHeight = static_cast<DWORD>(height);
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-  IDirectDrawSurface* surface = nullptr;
-  g_ddraw->CreateSurface(&desc, &surface, nullptr);
-  return surface;
-}
+using media_test::FreePictureSlots;
+using media_test::Layout;
+using media_test::NewOffscreenSurface;
+using media_test::SetPixelFormat;
 
 // The canvas and four full pictures of varied pixels on a 5-6-5 display.
 struct CanvasScene {
   CanvasScene() {
     platform::hooks::ResetAll();
-    g_pixelFormat = PixelFormat16{{11, 5, 0}, {5, 6, 5}, {0xF800u, 0x07E0u, 0x001Fu}};
+    SetPixelFormat(Layout::RGB565);
     DirectDrawCreate(nullptr, &g_ddraw, nullptr);
     g_ddraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL);
     for (int index : {PICTURE_CANVAS, PICTURE_TITLE, PICTURE_TITLE2, PICTURE_OPTION, PICTURE_LOADING}) {
       PictureSlot& slot = g_pictureSlots[index];
-      slot.surface = NewSurface(320, 240);
+      slot.surface = NewOffscreenSurface(320, 240);
       slot.pixels = static_cast<uint16_t*>(GlobalAlloc(GPTR, 320 * 240 * 2));
       for (int i = 0; i < 320 * 240; ++i) slot.pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 16) ^ index;
     }
@@ -51,9 +44,9 @@ struct CanvasScene {
       g_shineY[i] = (i * 53) % 232;
     }
     g_introBlend = 1.0f;
-    g_backBuffer = NewSurface(640, 480);
-    work.surface = NewSurface(200, 100);
-    overlay.surface = NewSurface(200, 100);
+    g_backBuffer = NewOffscreenSurface(640, 480);
+    work.surface = NewOffscreenSurface(200, 100);
+    overlay.surface = NewOffscreenSurface(200, 100);
     // An overlay of black, white and coloured pixels, like the exit sign.
     DDSURFACEDESC desc;
     std::memset(&desc, 0, sizeof(desc));
@@ -69,11 +62,7 @@ struct CanvasScene {
   ~CanvasScene() {
     CancelCrossFade();
     CancelLineFades();
-    for (PictureSlot& slot : g_pictureSlots) {
-      if (slot.surface) slot.surface->Release();
-      if (slot.pixels) GlobalFree(slot.pixels);
-      slot = PictureSlot{};
-    }
+    FreePictureSlots();
     work.surface->Release();
     overlay.surface->Release();
     g_backBuffer->Release();

@@ -25,11 +25,7 @@ const std::string& BenchContent() {
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
       return std::string();
-    static const std::string removeAtExit = path;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(removeAtExit, ignored);
-    });
+    gamerun::RemoveFolderAtExit(path);
     return path;
   }();
   return folder;

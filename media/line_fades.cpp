@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "media/canvas_effects.h"
+#include "media/canvas_lock.h"
 #include "platform/ddraw.h"
 #include "platform/windows.h"
 #include "shared/graphics_slots.h"
@@ -16,8 +17,13 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+// A canvas that cannot be drawn on still lets a run count its calls, so the
+// run ends on time.
+using media::CanvasLock;
+using media::PicturePixels;
+
+constexpr int kWidth = media::kCanvasWidth;
+constexpr int kHeight = media::kCanvasHeight;
 
 struct LineFadeRun {
   int running;
@@ -50,54 +56,6 @@ struct FadeArgs {
 };
 
 int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
-
-uint16_t* PicturePixels(int index) {
-  if (index < 0 || index >= static_cast<int>(sizeof(g_pictureSlots) / sizeof(g_pictureSlots[0])))
-    return nullptr;
-  return g_pictureSlots[index].pixels;
-}
-
-// The canvas locked for pixel work, addressed row by row with its pitch; when
-// it is missing, cannot be locked or is smaller than 320x240 nothing is drawn
-// (the run still counts its calls, so it ends on time).
-class CanvasLock {
- public:
-  CanvasLock() {
-    surface_ = g_pictureSlots[PICTURE_CANVAS].surface;
-    if (!surface_) return;
-    DDSURFACEDESC desc;
-    std::memset(&desc, 0, sizeof(desc));
-    desc.dwSize = DDSURFACEDESC_GAME_SIZE;
-    if (surface_->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != 0) return;
-    locked_ = true;
-    if (desc.lpSurface && desc.dwWidth >= kWidth && desc.dwHeight >= kHeight && desc.lPitch >= kWidth * 2) {
-      base_ = static_cast<unsigned char*>(desc.lpSurface);
-      pitch_ = desc.lPitch;
-    }
-  }
-  ~CanvasLock() {
-    if (locked_) surface_->Unlock(nullptr);
-  }
-  CanvasLock(const CanvasLock&) = delete;
-  CanvasLock& operator=(const CanvasLock&) = delete;
-
-  bool ok() const { return base_ != nullptr; }
-  uint16_t* Row(int y) const { return reinterpret_cast<uint16_t*>(base_ + static_cast<long>(y) * pitch_); }
-  void CopyFrom(const uint16_t* packed) const {
-    if (!packed) return;
-    for (int y = 0; y < kHeight; ++y) std::memcpy(Row(y), packed + y * kWidth, kWidth * sizeof(uint16_t));
-  }
-  void CopyTo(uint16_t* packed) const {
-    if (!packed) return;
-    for (int y = 0; y < kHeight; ++y) std::memcpy(packed + y * kWidth, Row(y), kWidth * sizeof(uint16_t));
-  }
-
- private:
-  IDirectDrawSurface* surface_ = nullptr;
-  bool locked_ = false;
-  unsigned char* base_ = nullptr;
-  long pitch_ = 0;
-};
 
 void StartRun(LineFadeRun& run, const FadeArgs& args, bool fadeIn) {
   run.running = 1;

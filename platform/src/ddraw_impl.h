@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "com_object.h"
 #include "ddraw_internal.h"
 #include "pixel_store.h"
 #include "platform/ddraw.h"
@@ -65,13 +66,11 @@ struct SurfaceSetup {
   int pitchPixels = 0;
 };
 
-class Surface final : public IDirectDrawSurface {
+class Surface final : public ComObject<IDirectDrawSurface> {
  public:
   Surface(std::shared_ptr<DisplayState> display, const SurfaceSetup& setup);
 
   HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
 
   HRESULT Blt(LPRECT destRect, LPDIRECTDRAWSURFACE source, LPRECT sourceRect, DWORD flags,
               LPDDBLTFX fx) override;
@@ -108,7 +107,6 @@ class Surface final : public IDirectDrawSurface {
   void GetPixelFormatUnchecked(LPDDPIXELFORMAT format) const;
   void FillDesc(LPDDSURFACEDESC desc) const;
 
-  ULONG refs_ = 1;
   std::shared_ptr<DisplayState> display_;
   SurfaceSetup setup_;
   SharedPixels pixels_;
@@ -123,13 +121,11 @@ class Surface final : public IDirectDrawSurface {
 // Our own surface behind the interface, or null.
 Surface* AsSurface(IDirectDrawSurface* surface);
 
-class DirectDraw final : public IDirectDraw2 {
+class DirectDraw final : public ComObject<IDirectDraw2> {
  public:
   explicit DirectDraw(std::shared_ptr<DisplayState> display) : display_(std::move(display)) {}
 
   HRESULT QueryInterface(REFIID riid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
   HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) override;
   HRESULT RestoreDisplayMode() override;
@@ -138,7 +134,6 @@ class DirectDraw final : public IDirectDraw2 {
 
  private:
   ~DirectDraw() override = default;
-  ULONG refs_ = 1;
   std::shared_ptr<DisplayState> display_;
 };
 

@@ -75,14 +75,6 @@ HRESULT DirectDraw::QueryInterface(REFIID riid, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG DirectDraw::AddRef() { return ++refs_; }
-
-ULONG DirectDraw::Release() {
-  const ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT DirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
   if (fault::ShouldFail("SetCooperativeLevel")) return DDERR_GENERIC;
   const bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0;

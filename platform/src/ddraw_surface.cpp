@@ -74,14 +74,6 @@ HRESULT Surface::QueryInterface(REFIID riid, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG Surface::AddRef() { return ++refs_; }
-
-ULONG Surface::Release() {
-  const ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surface, IUnknown* outer) {
   if (fault::ShouldFail("CreateSurface")) return DDERR_GENERIC;
   if (!surface) return DDERR_INVALIDPARAMS;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "com_object.h"
 #include "dsound_internal.h"
 #include "fault_injection.h"
 
@@ -10,33 +11,18 @@ namespace platform {
 namespace sound {
 namespace {
 
-const GUID kUnknownId = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
 int NextBufferId() {
   static int last = 0;
   return ++last;
 }
 
 // What both kinds of buffer share: identity and reference counting.
-class BufferBase : public IDirectSoundBuffer {
+class BufferBase : public ComObject<IDirectSoundBuffer> {
  public:
   explicit BufferBase(std::shared_ptr<OutputDevice> device) : device_(std::move(device)) {}
 
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == kUnknownId || riid == IID_IDirectSoundBuffer) {
-      AddRef();
-      *object = static_cast<IDirectSoundBuffer*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
+    return AnswerQuery(riid, object, {&IID_IDirectSoundBuffer});
   }
   HRESULT Restore() override {
     if (CallFails("Restore", "IDirectSoundBuffer::Restore")) return DSERR_BUFFERLOST;
@@ -46,9 +32,6 @@ class BufferBase : public IDirectSoundBuffer {
  protected:
   ~BufferBase() override = default;
   std::shared_ptr<OutputDevice> device_;
-
- private:
-  ULONG refs_ = 1;
 };
 
 // At the normal cooperative level the primary buffer cannot be written; it

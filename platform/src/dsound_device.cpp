@@ -5,6 +5,7 @@
 #include <new>
 
 #include "backend/backend.h"
+#include "com_object.h"
 #include "dsound_internal.h"
 #include "fault_injection.h"
 
@@ -14,9 +15,6 @@ const GUID IID_IDirectSoundBuffer = {0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x
 namespace platform {
 namespace sound {
 namespace {
-
-// IUnknown's identifier, kept local: the shared definition lives elsewhere.
-const GUID kUnknownId = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 std::weak_ptr<OutputDevice>& LiveDevice() {
   static std::weak_ptr<OutputDevice> live;
@@ -28,25 +26,12 @@ bool SoundDisabledBySetting() {
   return v && std::strcmp(v, "1") == 0;
 }
 
-class DirectSoundObject final : public IDirectSound {
+class DirectSoundObject final : public ComObject<IDirectSound> {
  public:
   explicit DirectSoundObject(std::shared_ptr<OutputDevice> device) : device_(std::move(device)) {}
 
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    if (riid == kUnknownId || riid == IID_IDirectSound) {
-      AddRef();
-      *object = static_cast<IDirectSound*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
+    return AnswerQuery(riid, object, {&IID_IDirectSound});
   }
 
   HRESULT SetCooperativeLevel(HWND window, DWORD level) override {
@@ -72,7 +57,6 @@ class DirectSoundObject final : public IDirectSound {
 
  private:
   ~DirectSoundObject() override = default;
-  ULONG refs_ = 1;
   DWORD level_ = 0;  // 0 until SetCooperativeLevel
   std::shared_ptr<OutputDevice> device_;
 };

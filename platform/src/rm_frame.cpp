@@ -2,6 +2,7 @@
 #include <cmath>
 #include <algorithm>
 
+#include "com_object.h"
 #include "rm_internal.h"
 
 namespace platform {
@@ -9,24 +10,13 @@ namespace rm {
 
 namespace {
 
-class FrameArray final : public IDirect3DRMFrameArray {
+class FrameArray final : public ComObject<IDirect3DRMFrameArray> {
  public:
   explicit FrameArray(const std::vector<Frame*>& frames) : frames_(frames) {
     for (Frame* f : frames_) f->AddRef();
   }
   HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IDirect3DRMFrameArray) return E_NOINTERFACE;
-    AddRef();
-    *out = this;
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
+    return AnswerQuery(iid, out, {&IID_IDirect3DRMFrameArray});
   }
   DWORD GetSize() override { return static_cast<DWORD>(frames_.size()); }
   HRESULT GetElement(DWORD index, IDirect3DRMFrame** frame) override {
@@ -43,7 +33,6 @@ class FrameArray final : public IDirect3DRMFrameArray {
     for (Frame* f : frames_) f->Release();
   }
   std::vector<Frame*> frames_;
-  ULONG refs_ = 1;
 };
 
 constexpr double kTiny = 1e-12;

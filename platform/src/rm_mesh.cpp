@@ -1,6 +1,7 @@
 // Mesh builders loaded from ".x" files, and their faces.
 #include <cmath>
 
+#include "com_object.h"
 #include "fault_injection.h"
 #include "rm_internal.h"
 #include "xfile.h"
@@ -95,28 +96,13 @@ class Face final : public Object<IDirect3DRMFace> {
 
 namespace {
 
-class FaceArray final : public IDirect3DRMFaceArray {
+class FaceArray final : public ComObject<IDirect3DRMFaceArray> {
  public:
   FaceArray(MeshBuilder* owner, std::vector<Face*> faces) : owner_(owner), faces_(std::move(faces)) {
     owner_->AddRef();
   }
   HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IDirect3DRMFaceArray) return E_NOINTERFACE;
-    AddRef();
-    *out = this;
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) {
-      IDirect3DRMMeshBuilder* owner = owner_;
-      delete this;
-      owner->Release();
-    }
-    return left;
+    return AnswerQuery(iid, out, {&IID_IDirect3DRMFaceArray});
   }
   DWORD GetSize() override { return static_cast<DWORD>(faces_.size()); }
   HRESULT GetElement(DWORD index, IDirect3DRMFace** face) override {
@@ -129,10 +115,10 @@ class FaceArray final : public IDirect3DRMFaceArray {
   }
 
  private:
-  ~FaceArray() override = default;
+  // The faces belong to the owner; the array only keeps the owner alive.
+  ~FaceArray() override { owner_->Release(); }
   MeshBuilder* owner_;
   std::vector<Face*> faces_;
-  ULONG refs_ = 1;
 };
 
 }  // namespace

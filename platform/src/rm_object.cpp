@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "com_object.h"
 #include "fault_injection.h"
 #include "rm_internal.h"
 
@@ -259,23 +260,10 @@ void SetDeviceFromD3DFactory(DeviceFromD3DFactory factory) { TheDeviceFactory() 
 
 namespace {
 
-class Direct3DRM final : public IDirect3DRM2 {
+class Direct3DRM final : public ComObject<IDirect3DRM2> {
  public:
   HRESULT QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IDirect3DRM || iid == IID_IDirect3DRM2) {
-      AddRef();
-      *out = static_cast<IDirect3DRM2*>(this);
-      return S_OK;
-    }
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
+    return AnswerQuery(iid, out, {&IID_IDirect3DRM, &IID_IDirect3DRM2});
   }
 
   HRESULT CreateFrame(IDirect3DRMFrame* parent, IDirect3DRMFrame** out) override {
@@ -353,7 +341,6 @@ class Direct3DRM final : public IDirect3DRM2 {
 
  private:
   ~Direct3DRM() override = default;
-  std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace

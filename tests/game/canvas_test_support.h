@@ -30,11 +30,7 @@ class CanvasTest : public ::testing::TestWithParam<Layout> {
   void TearDown() override {
     CancelCrossFade();
     CancelLineFades();
-    for (PictureSlot& slot : g_pictureSlots) {
-      if (slot.surface) slot.surface->Release();
-      if (slot.pixels) GlobalFree(slot.pixels);
-      slot = PictureSlot{};
-    }
+    FreePictureSlots();
     StopDisplay();
     platform::hooks::ResetAll();
   }

@@ -7,7 +7,7 @@
 
 #include "media/fps_meter.h"
 #include "media/graphics.h"
-#include "media/main_window.h"
+#include "main_window_support.h"
 #include "platform/ddraw.h"
 #include "platform/test_hooks.h"
 #include "platform/test_hooks_core.h"
@@ -20,9 +20,7 @@ class FpsMeterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     hooks::ResetAll();
-    ASSERT_EQ(RegisterMainWindowClass(MainWindowProc, "TR", NULL), 1);
-    g_hwnd = CreateWindowExA(0, "TR", "test", WS_POPUP, 0, 0, 640, 480, NULL, NULL, NULL, NULL);
-    ASSERT_NE(g_hwnd, nullptr);
+    ASSERT_NO_FATAL_FAILURE(game_test::OpenMainWindow());
     ASSERT_EQ(StartDirectDraw(g_hwnd), 1);
     hooks::SetClockStepPerRead(0);
     // The meter keeps its state for the whole process: a released key and a

@@ -52,16 +52,27 @@ inline bool WriteGeneratedContent(const std::string& folder) {
   return true;
 }
 
+// Removes `folder` and all in it when the process exits.
+inline void RemoveFolderAtExit(const std::string& folder) {
+  // Made before the exit handler is registered, so still alive when it runs.
+  static std::vector<std::string> folders;
+  static const bool registered = [] {
+    std::atexit([] {
+      std::error_code ignored;
+      for (const std::string& f : folders) std::filesystem::remove_all(f, ignored);
+    });
+    return true;
+  }();
+  (void)registered;
+  folders.push_back(folder);
+}
+
 // The content of this process's tests, written on first use under `base`.
 inline const std::string& ContentFolder(const std::string& base) {
   static const std::string folder = [&base] {
     const std::string path = base + "/game_content_" + std::to_string(getpid());
     if (!WriteGeneratedContent(path)) return std::string();
-    static const std::string removeAtExit = path;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(removeAtExit, ignored);
-    });
+    RemoveFolderAtExit(path);
     return path;
   }();
   return folder;

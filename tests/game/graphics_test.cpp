@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "media/graphics.h"
-#include "media/main_window.h"
+#include "main_window_support.h"
 #include "platform/d3drm.h"
 #include "platform/ddraw.h"
 #include "platform/test_hooks.h"
@@ -157,9 +157,7 @@ class GraphicsTest : public ::testing::Test {
   void SetUp() override {
     hooks::ResetAll();
     g_pixelFormatValid = 1;
-    ASSERT_EQ(RegisterMainWindowClass(MainWindowProc, "TR", NULL), 1);
-    g_hwnd = CreateWindowExA(0, "TR", "test", WS_POPUP, 0, 0, 640, 480, NULL, NULL, NULL, NULL);
-    ASSERT_NE(g_hwnd, nullptr);
+    ASSERT_NO_FATAL_FAILURE(game_test::OpenMainWindow());
   }
   void TearDown() override {
     ReleaseGraphics();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_support.h"
 #include "platform/ddraw.h"
 #include "platform/test_hooks.h"
 #include "platform/test_hooks_core.h"
@@ -21,20 +22,6 @@
 #include "shared/graphics_slots.h"
 
 namespace media_test {
-
-enum class Layout { RGB565, RGB555 };
-
-inline const char* LayoutName(Layout layout) { return layout == Layout::RGB565 ? "565" : "555"; }
-inline void PrintTo(Layout layout, std::ostream* out) { *out << LayoutName(layout); }
-
-// g_pixelFormat as the graphics start-up reads it from the primary surface.
-inline void SetPixelFormat(Layout layout) {
-  if (layout == Layout::RGB565) {
-    g_pixelFormat = PixelFormat16{{11, 5, 0}, {5, 6, 5}, {0xF800u, 0x07E0u, 0x001Fu}};
-  } else {
-    g_pixelFormat = PixelFormat16{{10, 5, 0}, {5, 5, 5}, {0x7C00u, 0x03E0u, 0x001Fu}};
-  }
-}
 
 // A DirectDraw object at the normal cooperative level in g_ddraw, displays in
 // `layout`, with `videoMemory` bytes of video memory.
@@ -54,15 +41,9 @@ inline void StopDisplay() {
 
 // A system-memory off-screen surface of the display's format.
 inline IDirectDrawSurface* MakeSurface(int width, int height, DWORD memory = DDSCAPS_SYSTEMMEMORY) {
-  DDSURFACEDESC desc;
-  std::memset(&desc, 0, sizeof(desc));
-  desc.dwSize = sizeof(desc);
-  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-  desc.dwWidth = static_cast<DWORD>(width);
-  desc.dwHeight = static_cast<DWORD>(height);
-  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | memory;
-  IDirectDrawSurface* surface = nullptr;
-  EXPECT_EQ(g_ddraw->CreateSurface(&desc, &surface, nullptr), 0);
+  HRESULT created = 0;
+  IDirectDrawSurface* surface = NewOffscreenSurface(width, height, memory, &created);
+  EXPECT_EQ(created, 0);
   return surface;
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "media/graphics.h"
-#include "media/main_window.h"
+#include "main_window_support.h"
 #include "media/scene_setup.h"
 #include "platform/d3drm.h"
 #include "platform/test_hooks.h"
@@ -19,9 +19,7 @@ class SceneSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     hooks::ResetAll();
-    ASSERT_EQ(RegisterMainWindowClass(MainWindowProc, "TR", NULL), 1);
-    g_hwnd = CreateWindowExA(0, "TR", "test", WS_POPUP, 0, 0, 640, 480, NULL, NULL, NULL, NULL);
-    ASSERT_NE(g_hwnd, nullptr);
+    ASSERT_NO_FATAL_FAILURE(game_test::OpenMainWindow());
     ASSERT_EQ(StartGraphics(g_hwnd), 1);
   }
   void TearDown() override {

@@ -10,6 +10,7 @@
 
 #include "battle/startup_content.h"
 #include "battle_startup_support.h"
+#include "message_box_list.h"
 #include "platform/dsound.h"
 #include "platform/test_hooks_core.h"
 
@@ -20,22 +21,8 @@ using battle_test::SolidBmp24;
 using battle_test::TempWorkDir;
 using battle_test::WriteBytes;
 
-struct Box {
-  std::string text;
-  std::string caption;
-  unsigned flags;
-};
-bool operator==(const Box& a, const Box& b) {
-  return a.text == b.text && a.caption == b.caption && a.flags == b.flags;
-}
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-  return out << "\"" << b.text << "\" / \"" << b.caption << "\" / " << b.flags;
-}
-std::vector<Box> Boxes() {
-  std::vector<Box> boxes;
-  for (const auto& b : hooks::MessageBoxes()) boxes.push_back({b.text, b.caption, b.flags});
-  return boxes;
-}
+using game_test::Box;
+using game_test::Boxes;
 
 const char* const kImageFiles[] = {
     "Bmp/Battle/森.bmp",          "Bmp/Battle/figure.bmp", "Bmp/Battle/Hit.bmp",   "Bmp/Battle/HP_frame.bmp",

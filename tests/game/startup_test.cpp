@@ -9,6 +9,7 @@
 #include "game_run.h"
 #include "media/graphics.h"
 #include "media/main_window.h"
+#include "message_box_list.h"
 #include "platform/test_hooks_ddraw.h"
 #include "platform/test_hooks_sound.h"
 #include "shared/options.h"
@@ -18,25 +19,8 @@ namespace {
 
 namespace hooks = platform::hooks;
 
-struct Box {
-  std::string text;
-  std::string caption;
-  unsigned flags;
-};
-
-bool operator==(const Box& a, const Box& b) {
-  return a.text == b.text && a.caption == b.caption && a.flags == b.flags;
-}
-
-std::ostream& operator<<(std::ostream& out, const Box& b) {
-  return out << "\"" << b.text << "\" / \"" << b.caption << "\" / " << b.flags;
-}
-
-std::vector<Box> Boxes() {
-  std::vector<Box> boxes;
-  for (const auto& b : hooks::MessageBoxes()) boxes.push_back({b.text, b.caption, b.flags});
-  return boxes;
-}
+using game_test::Box;
+using game_test::Boxes;
 
 const std::string& Content() { return gamerun::ContentFolder(VDV_BINARY_DIR); }
 

@@ -46,21 +46,17 @@ using hooks::MessageBoxRecord;
 
 const int kFrameLimit = 2000;
 
-// The title's own state back to its start-of-program values.
+// The title's own state back to its start-of-program values: the screens'
+// steps and cursors as a whole-program run resets them, plus the timers,
+// effects and input the title tests drive directly.
 void ResetTitle() {
-  g_titleState = TITLE_LOAD;
+  gamerun::ResetTitle();
   g_titleFrameTime = 0;
   g_loadingStarted = 0;
-  g_introStep = 0;
   g_introBlend = 0.0f;
-  g_menuState = 0;
-  g_menuCursor = 0;
-  g_optionsState = 0;
-  g_optionsCursor = 0;
   g_waveAmplitude = 0;
   g_wavePhase = 0;
   g_input = InputState{};
-  g_sceneIndex = SCENE_TITLE;
   CancelCrossFade();
   CancelLineFades();
   for (PictureSlot& slot : g_pictureSlots) slot.loaded = 0;

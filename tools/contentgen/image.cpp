@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "bytes.h"
 #include "platform/bitmap_font.h"
 
 namespace contentgen {
@@ -14,14 +15,6 @@ uint8_t Clamp255(float v) {
   if (v <= 0.0f) return 0;
   if (v >= 255.0f) return 255;
   return uint8_t(v + 0.5f);
-}
-void Put16(std::string* s, unsigned v) {
-  s->push_back(char(v & 0xFF));
-  s->push_back(char((v >> 8) & 0xFF));
-}
-void Put32(std::string* s, unsigned v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
 }
 uint32_t Get32(const std::string& s, size_t at) {
   return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 |

@@ -1,17 +1,8 @@
 #include "wave.h"
 
-namespace contentgen {
+#include "bytes.h"
 
-namespace {
-void Put16(std::string* s, unsigned v) {
-  s->push_back(char(v & 0xFF));
-  s->push_back(char((v >> 8) & 0xFF));
-}
-void Put32(std::string* s, unsigned v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
-}  // namespace
+namespace contentgen {
 
 std::string EncodeWave(const std::vector<int16_t>& samples, int sampleRate, int fmtChunkSize) {
   const unsigned fmtSize = fmtChunkSize == 18 ? 18u : 16u;
