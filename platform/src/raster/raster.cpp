@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>  // SSE2: always there on x86-64
+
 namespace platform {
 namespace raster {
 namespace {
@@ -67,8 +69,10 @@ struct SpanSetup {
   // Constant-colour triangles on a fast texture: each texel channel maps
   // straight to its modulated value, already in place in the target pixel.
   const ModulateTable* lut = nullptr;
+  uint16_t levelR = 0, levelG = 0, levelB = 0;  // the table's colour, 1..256 per channel
   // target
   Channels dstCh{};
+  int width = 0;  // pixels in a target row (and a depth row)
   BlendFactor src = BlendFactor::One, dst = BlendFactor::Zero;
 };
 
@@ -189,7 +193,9 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
   const float dz = s.dz;
   const uint64_t drgb = start.drgb;
   const uint32_t da = start.da;
-  float z = start.z, q = start.q, su = start.s, sv = start.t;
+  // Depth at pixel k of the span is z + dz * k (k counted exactly in a float).
+  float zk = 0.0f;
+  float q = start.q, su = start.s, sv = start.t;
   uint64_t rgb = start.rgb;
   uint32_t a = start.a;
 
@@ -228,8 +234,8 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
     uint16_t* const end = d + n;
     for (; d < end; ++d, rgb += drgb, iu += du, iv += dv) {
       if (kZTest || kZWrite) {
-        const float zc = z;
-        z += dz;
+        const float zc = start.z + dz * zk;
+        zk += 1.0f;
         float* const zc_p = zp++;
         if (kZTest && zc > *zc_p) {
           if (kBlend == kAlpha || kBlend == kGeneral) a += da;
@@ -308,6 +314,131 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
   }
 }
 
+// The one-colour textured span (grounds, effect strips, screen quads) eight
+// pixels at a time: the same texel steps, depth values and channel arithmetic
+// as Span<kLutTex>, pixel for pixel, with the colour multiplied in the lanes
+// instead of looked up, and groups of eight that are wholly hidden skipping
+// the texel fetches.
+template <bool kZTest, bool kZWrite, int kBlend, bool k565>
+void SpanLut8(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRow, int x0, int x1,
+              const SpanStart& start) {
+  using F = Fmt<k565>;
+  constexpr bool kDepth = kZTest || kZWrite;
+  const uint16_t* const tex = s.tex;
+  const __m128i maskU = _mm_set1_epi32(s.maskU), maskV = _mm_set1_epi32(s.maskV);
+  const __m128i pitchShift = _mm_cvtsi32_si128(s.pitchShift);
+  const __m128i levR = _mm_set1_epi16(static_cast<short>(s.levelR));
+  const __m128i levG = _mm_set1_epi16(static_cast<short>(s.levelG));
+  const __m128i levB = _mm_set1_epi16(static_cast<short>(s.levelB));
+  const __m128i five = _mm_set1_epi16(31), gMask = _mm_set1_epi16(static_cast<short>(F::kGMask));
+  const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128 lanesLo = _mm_setr_ps(0, 1, 2, 3), lanesHi = _mm_setr_ps(4, 5, 6, 7);
+  const __m128 z0 = _mm_set1_ps(start.z), dz = _mm_set1_ps(s.dz);
+
+  float q = start.q, su = start.s, sv = start.t;
+  int left = x1 - x0;
+  // 1/q at the span's start and at the end of its first block, in one divide.
+  float w = 1.0f, wEnd = 1.0f;
+  if (s.perspective) {
+    const float qEnd = q + s.dq * static_cast<float>(std::min(kBlock, left));
+    alignas(16) float r[4];
+    _mm_store_ps(r, _mm_div_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setr_ps(q, qEnd, 1.0f, 1.0f), _mm_set1_ps(1e-12f))));
+    w = r[0];
+    wEnd = r[1];
+  }
+  int32_t iu = TexelFixed(su * w, s.texW, s.offU, 0.0f);
+  int32_t iv = TexelFixed(sv * w, s.texH, s.offV, 0.0f);
+  int x = x0;
+  while (left > 0) {
+    const int n = std::min(kBlock, left);
+    left -= n;
+    const float fn = static_cast<float>(n);
+    su += s.ds * fn;
+    sv += s.dt * fn;
+    q += s.dq * fn;
+    const int32_t nextU = TexelFixed(su * wEnd, s.texW, s.offU, 0.0f);
+    const int32_t nextV = TexelFixed(sv * wEnd, s.texH, s.offV, 0.0f);
+    const int32_t du = static_cast<int32_t>((static_cast<int64_t>(nextU - iu) * kReciprocal[n]) >> 16);
+    const int32_t dv = static_cast<int32_t>((static_cast<int64_t>(nextV - iv) * kReciprocal[n]) >> 16);
+    if (s.perspective && left > 0)
+      wEnd = 1.0f / std::max(q + s.dq * static_cast<float>(std::min(kBlock, left)), 1e-12f);
+    const __m128i stepU = _mm_setr_epi32(0, du, 2 * du, 3 * du), stepU4 = _mm_set1_epi32(4 * du);
+    const __m128i stepV = _mm_setr_epi32(0, dv, 2 * dv, 3 * dv), stepV4 = _mm_set1_epi32(4 * dv);
+
+    for (int g = 0; g < n; g += 8) {
+      const int m = std::min(8, n - g);
+      const int32_t gu = iu + g * du, gv = iv + g * dv;
+      auto group = [&](uint16_t* d, float* zp) {
+        __m128i pass = _mm_cmplt_epi16(lanes, _mm_set1_epi16(static_cast<short>(m)));
+        if (kDepth) {
+          const __m128 k = _mm_set1_ps(static_cast<float>(x - x0));
+          const __m128 zLo = _mm_add_ps(z0, _mm_mul_ps(dz, _mm_add_ps(k, lanesLo)));
+          const __m128 zHi = _mm_add_ps(z0, _mm_mul_ps(dz, _mm_add_ps(k, lanesHi)));
+          const __m128 oldLo = _mm_loadu_ps(zp), oldHi = _mm_loadu_ps(zp + 4);
+          if (kZTest) {
+            const __m128i lo = _mm_castps_si128(_mm_cmple_ps(zLo, oldLo));  // less-or-equal passes
+            const __m128i hi = _mm_castps_si128(_mm_cmple_ps(zHi, oldHi));
+            pass = _mm_and_si128(pass, _mm_packs_epi32(lo, hi));
+          }
+          if (kZWrite) {
+            const __m128 wLo = _mm_castsi128_ps(_mm_unpacklo_epi16(pass, pass));
+            const __m128 wHi = _mm_castsi128_ps(_mm_unpackhi_epi16(pass, pass));
+            _mm_storeu_ps(zp, _mm_or_ps(_mm_and_ps(wLo, zLo), _mm_andnot_ps(wLo, oldLo)));
+            _mm_storeu_ps(zp + 4, _mm_or_ps(_mm_and_ps(wHi, zHi), _mm_andnot_ps(wHi, oldHi)));
+          }
+        }
+        if (_mm_movemask_epi8(pass) != 0) {
+          const __m128i u0 = _mm_add_epi32(_mm_set1_epi32(gu), stepU), u1 = _mm_add_epi32(u0, stepU4);
+          const __m128i v0 = _mm_add_epi32(_mm_set1_epi32(gv), stepV), v1 = _mm_add_epi32(v0, stepV4);
+          alignas(16) int32_t at[8];
+          _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                          _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(_mm_srai_epi32(v0, 8), maskV), pitchShift),
+                                        _mm_and_si128(_mm_srai_epi32(u0, 8), maskU)));
+          _mm_store_si128(reinterpret_cast<__m128i*>(at + 4),
+                          _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(_mm_srai_epi32(v1, 8), maskV), pitchShift),
+                                        _mm_and_si128(_mm_srai_epi32(u1, 8), maskU)));
+          __m128i t = _mm_cvtsi32_si128(tex[at[0]]);
+          t = _mm_insert_epi16(t, tex[at[1]], 1);
+          t = _mm_insert_epi16(t, tex[at[2]], 2);
+          t = _mm_insert_epi16(t, tex[at[3]], 3);
+          t = _mm_insert_epi16(t, tex[at[4]], 4);
+          t = _mm_insert_epi16(t, tex[at[5]], 5);
+          t = _mm_insert_epi16(t, tex[at[6]], 6);
+          t = _mm_insert_epi16(t, tex[at[7]], 7);
+          __m128i r = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(t, F::kRed), five), levR), 8);
+          __m128i gr = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(t, 5), gMask), levG), 8);
+          __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(t, five), levB), 8);
+          const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+          if (kBlend == kAdd) {
+            r = _mm_min_epi16(_mm_add_epi16(r, _mm_and_si128(_mm_srli_epi16(old, F::kRed), five)), five);
+            gr = _mm_min_epi16(_mm_add_epi16(gr, _mm_and_si128(_mm_srli_epi16(old, 5), gMask)), gMask);
+            b = _mm_min_epi16(_mm_add_epi16(b, _mm_and_si128(old, five)), five);
+          }
+          const __m128i px = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, F::kRed), _mm_slli_epi16(gr, 5)), b);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                           _mm_or_si128(_mm_and_si128(pass, px), _mm_andnot_si128(pass, old)));
+        }
+      };
+      if (x + 8 <= s.width) {
+        group(dstRow + x, kDepth ? zRow + x : nullptr);
+      } else {
+        // Near the row's end the group works on a copy, so that nothing is
+        // read or written past the row.
+        alignas(16) uint16_t dCopy[8] = {};
+        alignas(16) float zCopy[8] = {};
+        std::memcpy(dCopy, dstRow + x, sizeof(uint16_t) * static_cast<size_t>(m));
+        if (kDepth) std::memcpy(zCopy, zRow + x, sizeof(float) * static_cast<size_t>(m));
+        group(dCopy, zCopy);
+        std::memcpy(dstRow + x, dCopy, sizeof(uint16_t) * static_cast<size_t>(m));
+        if (kDepth) std::memcpy(zRow + x, zCopy, sizeof(float) * static_cast<size_t>(m));
+      }
+      x += m;
+    }
+    iu = nextU;
+    iv = nextV;
+  }
+}
+
 using SpanFn = void (*)(const SpanSetup&, uint16_t*, float*, int, int, const SpanStart&);
 
 template <int kTex, bool kZTest, bool kZWrite, bool k565>
@@ -327,28 +458,32 @@ SpanFn PickDepth(bool ztest, bool zwrite, int blend) {
 }
 
 template <bool kZTest, bool kZWrite, bool k565>
-SpanFn PickLut(int blend) {
+SpanFn PickLut(int blend, bool vector) {
   switch (blend) {
-    case kOpaque: return &Span<kLutTex, kZTest, kZWrite, kOpaque, k565>;
-    case kAdd: return &Span<kLutTex, kZTest, kZWrite, kAdd, k565>;
-    default: return PickBlend<kFastTex, kZTest, kZWrite, k565>(blend);
+    case kOpaque:
+      return vector ? &SpanLut8<kZTest, kZWrite, kOpaque, k565> : &Span<kLutTex, kZTest, kZWrite, kOpaque, k565>;
+    case kAdd:
+      return vector ? &SpanLut8<kZTest, kZWrite, kAdd, k565> : &Span<kLutTex, kZTest, kZWrite, kAdd, k565>;
+    default:
+      return PickBlend<kFastTex, kZTest, kZWrite, k565>(blend);
   }
 }
 
 template <bool k565>
-SpanFn PickTex(int tex, bool ztest, bool zwrite, int blend) {
+SpanFn PickTex(int tex, bool ztest, bool zwrite, int blend, bool vector) {
   switch (tex) {
     case kLutTex:
-      if (ztest) return zwrite ? PickLut<true, true, k565>(blend) : PickLut<true, false, k565>(blend);
-      return zwrite ? PickLut<false, true, k565>(blend) : PickLut<false, false, k565>(blend);
+      if (ztest) return zwrite ? PickLut<true, true, k565>(blend, vector) : PickLut<true, false, k565>(blend, vector);
+      return zwrite ? PickLut<false, true, k565>(blend, vector) : PickLut<false, false, k565>(blend, vector);
     case kFastTex: return PickDepth<kFastTex, k565>(ztest, zwrite, blend);
     case kAnyTex: return PickDepth<kAnyTex, k565>(ztest, zwrite, blend);
     default: return PickDepth<kNoTex, k565>(ztest, zwrite, blend);
   }
 }
 
-SpanFn PickSpan(bool target565, int tex, bool ztest, bool zwrite, int blend) {
-  return target565 ? PickTex<true>(tex, ztest, zwrite, blend) : PickTex<false>(tex, ztest, zwrite, blend);
+SpanFn PickSpan(bool target565, int tex, bool ztest, bool zwrite, int blend, bool vector) {
+  return target565 ? PickTex<true>(tex, ztest, zwrite, blend, vector)
+                   : PickTex<false>(tex, ztest, zwrite, blend, vector);
 }
 
 int BlendKindOf(const States& st) {
@@ -611,9 +746,14 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
       lutKey_ = key;
     }
     s.lut = &lut_;
+    s.levelR = static_cast<uint16_t>(lr);
+    s.levelG = static_cast<uint16_t>(lg);
+    s.levelB = static_cast<uint16_t>(lb);
     mode = kLutTex;
   }
-  const SpanFn span = PickSpan(color_->layout == PixelLayout::RGB565, mode, ztest, zwrite, BlendKindOf(states_));
+  s.width = color_->width;
+  const SpanFn span =
+      PickSpan(color_->layout == PixelLayout::RGB565, mode, ztest, zwrite, BlendKindOf(states_), vectorSpans);
 
   // Walk rows from the top vertex down; pixel centres sit at +0.5, and a
   // pixel belongs to the triangle when its centre is inside or on a top or
