@@ -320,7 +320,7 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
 // instead of looked up, and groups of eight that are wholly hidden skipping
 // the texel fetches.
 template <bool kZTest, bool kZWrite, int kBlend, bool k565>
-void SpanLut8(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRow, int x0, int x1,
+[[gnu::always_inline]] inline void SpanLut8(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRow, int x0, int x1,
               const SpanStart& start) {
   using F = Fmt<k565>;
   constexpr bool kDepth = kZTest || kZWrite;
@@ -441,36 +441,101 @@ void SpanLut8(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict
 
 using SpanFn = void (*)(const SpanSetup&, uint16_t*, float*, int, int, const SpanStart&);
 
+// One triangle's rows, ready for the span loops: the plane of every
+// attribute, the edges and the rows and columns it may touch.
+struct TriangleRows {
+  float ax, ay;
+  float attr[8], ddx[8], ddy[8];
+  float v0x, v0y, v1x, v1y;
+  float longSlope, upperSlope, lowerSlope;
+  bool longOnLeft, flat;
+  int yStart, yEnd, clipX0, clipX1;
+  uint16_t* pixels;
+  int pitch;
+  float* depth;  // may be null
+  int depthPitch;
+  SpanStart start;  // the colour of a flat triangle
+};
+
+// Walks the rows with the span loop built in; returns the pixels covered.
+template <SpanFn kSpan>
+uint64_t Rows(const SpanSetup& s, const TriangleRows& t) {
+  uint64_t covered = 0;
+  SpanStart st = t.start;
+  for (int y = t.yStart; y < t.yEnd; ++y) {
+    const float yc = static_cast<float>(y) + 0.5f;
+    const float xLong = t.v0x + (yc - t.v0y) * t.longSlope;
+    const float xShort = yc < t.v1y ? t.v0x + (yc - t.v0y) * t.upperSlope : t.v1x + (yc - t.v1y) * t.lowerSlope;
+    const float xl = t.longOnLeft ? xLong : xShort;
+    const float xr = t.longOnLeft ? xShort : xLong;
+    const int x0 = std::max(t.clipX0, CeilToInt(xl - 0.5f));
+    const int x1 = std::min(t.clipX1, CeilToInt(xr - 0.5f));
+    if (x0 >= x1) continue;
+    covered += static_cast<uint64_t>(x1 - x0);
+    const float px = static_cast<float>(x0) + 0.5f - t.ax, py = yc - t.ay;
+    st.z = t.attr[0] + t.ddx[0] * px + t.ddy[0] * py;
+    st.q = t.attr[1] + t.ddx[1] * px + t.ddy[1] * py;
+    st.s = t.attr[2] + t.ddx[2] * px + t.ddy[2] * py;
+    st.t = t.attr[3] + t.ddx[3] * px + t.ddy[3] * py;
+    if (!t.flat) {
+      // Colours at both ends of the span, kept inside 0..255 so that the
+      // span loop needs no clamping: the step between them is linear.
+      const float last = static_cast<float>(x1 - x0 - 1);
+      int64_t lanes[4], steps[4];
+      for (int k = 0; k < 4; ++k) {
+        const float f0 = t.attr[4 + k] + t.ddx[4 + k] * px + t.ddy[4 + k] * py;
+        const float f1 = f0 + t.ddx[4 + k] * last;
+        const float c0 = std::min(std::max(f0, 0.0f), 255.99f);
+        const float c1 = std::min(std::max(f1, 0.0f), 255.99f);
+        lanes[k] = static_cast<int64_t>(c0 * 256.0f);
+        // Truncated toward zero: the last pixel never runs past the end.
+        const float slope = (c0 == f0 && c1 == f1) ? t.ddx[4 + k] : (last > 0 ? (c1 - c0) / last : 0.0f);
+        steps[k] = static_cast<int64_t>(slope * 256.0f);
+      }
+      st.rgb = static_cast<uint64_t>((lanes[0] << 32) + (lanes[1] << 16) + lanes[2]);
+      st.drgb = static_cast<uint64_t>(steps[0] * (int64_t{1} << 32) + steps[1] * (int64_t{1} << 16) + steps[2]);
+      st.a = static_cast<uint32_t>(lanes[3] << 8);
+      st.da = static_cast<uint32_t>(static_cast<int32_t>(steps[3] * 256));
+    }
+    kSpan(s, t.pixels + static_cast<size_t>(y) * t.pitch,
+          t.depth ? t.depth + static_cast<size_t>(y) * t.depthPitch : nullptr, x0, x1, st);
+  }
+  return covered;
+}
+
+using RowsFn = uint64_t (*)(const SpanSetup&, const TriangleRows&);
+
+
 template <int kTex, bool kZTest, bool kZWrite, bool k565>
-SpanFn PickBlend(int blend) {
+RowsFn PickBlend(int blend) {
   switch (blend) {
-    case kOpaque: return &Span<kTex, kZTest, kZWrite, kOpaque, k565>;
-    case kAdd: return &Span<kTex, kZTest, kZWrite, kAdd, k565>;
-    case kAlpha: return &Span<kTex, kZTest, kZWrite, kAlpha, k565>;
-    default: return &Span<kTex, kZTest, kZWrite, kGeneral, k565>;
+    case kOpaque: return &Rows<&Span<kTex, kZTest, kZWrite, kOpaque, k565>>;
+    case kAdd: return &Rows<&Span<kTex, kZTest, kZWrite, kAdd, k565>>;
+    case kAlpha: return &Rows<&Span<kTex, kZTest, kZWrite, kAlpha, k565>>;
+    default: return &Rows<&Span<kTex, kZTest, kZWrite, kGeneral, k565>>;
   }
 }
 
 template <int kTex, bool k565>
-SpanFn PickDepth(bool ztest, bool zwrite, int blend) {
+RowsFn PickDepth(bool ztest, bool zwrite, int blend) {
   if (ztest) return zwrite ? PickBlend<kTex, true, true, k565>(blend) : PickBlend<kTex, true, false, k565>(blend);
   return zwrite ? PickBlend<kTex, false, true, k565>(blend) : PickBlend<kTex, false, false, k565>(blend);
 }
 
 template <bool kZTest, bool kZWrite, bool k565>
-SpanFn PickLut(int blend, bool vector) {
+RowsFn PickLut(int blend, bool vector) {
   switch (blend) {
     case kOpaque:
-      return vector ? &SpanLut8<kZTest, kZWrite, kOpaque, k565> : &Span<kLutTex, kZTest, kZWrite, kOpaque, k565>;
+      return vector ? &Rows<&SpanLut8<kZTest, kZWrite, kOpaque, k565>> : &Rows<&Span<kLutTex, kZTest, kZWrite, kOpaque, k565>>;
     case kAdd:
-      return vector ? &SpanLut8<kZTest, kZWrite, kAdd, k565> : &Span<kLutTex, kZTest, kZWrite, kAdd, k565>;
+      return vector ? &Rows<&SpanLut8<kZTest, kZWrite, kAdd, k565>> : &Rows<&Span<kLutTex, kZTest, kZWrite, kAdd, k565>>;
     default:
       return PickBlend<kFastTex, kZTest, kZWrite, k565>(blend);
   }
 }
 
 template <bool k565>
-SpanFn PickTex(int tex, bool ztest, bool zwrite, int blend, bool vector) {
+RowsFn PickTex(int tex, bool ztest, bool zwrite, int blend, bool vector) {
   switch (tex) {
     case kLutTex:
       if (ztest) return zwrite ? PickLut<true, true, k565>(blend, vector) : PickLut<true, false, k565>(blend, vector);
@@ -481,7 +546,7 @@ SpanFn PickTex(int tex, bool ztest, bool zwrite, int blend, bool vector) {
   }
 }
 
-SpanFn PickSpan(bool target565, int tex, bool ztest, bool zwrite, int blend, bool vector) {
+RowsFn PickSpan(bool target565, int tex, bool ztest, bool zwrite, int blend, bool vector) {
   return target565 ? PickTex<true>(tex, ztest, zwrite, blend, vector)
                    : PickTex<false>(tex, ztest, zwrite, blend, vector);
 }
@@ -752,7 +817,7 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
     mode = kLutTex;
   }
   s.width = color_->width;
-  const SpanFn span =
+  const RowsFn rows =
       PickSpan(color_->layout == PixelLayout::RGB565, mode, ztest, zwrite, BlendKindOf(states_), vectorSpans);
 
   // Walk rows from the top vertex down; pixel centres sit at +0.5, and a
@@ -775,49 +840,37 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
   // needs its colour set up once, not per row.
   const bool flat = ddx[4] == 0 && ddy[4] == 0 && ddx[5] == 0 && ddy[5] == 0 && ddx[6] == 0 && ddy[6] == 0 &&
                     ddx[7] == 0 && ddy[7] == 0;
-  SpanStart st{0, 0, 0, 0, 0, 0, 0, 0};
+  SpanStart st{0, 0, 0, 0, 0, 0, 0, 0};  // the colour of a flat triangle
   auto lane = [](float c) { return static_cast<int64_t>(std::min(std::max(c, 0.0f), 255.99f) * 256.0f); };
   if (flat) {
     st.rgb = static_cast<uint64_t>((lane(a.attr[4]) << 32) + (lane(a.attr[5]) << 16) + lane(a.attr[6]));
     st.a = static_cast<uint32_t>(lane(a.attr[7]) << 8);
   }
-  for (int y = yStart; y < yEnd; ++y) {
-    const float yc = static_cast<float>(y) + 0.5f;
-    const float xLong = v0.x + (yc - v0.y) * longSlope;
-    const float xShort = yc < v1.y ? v0.x + (yc - v0.y) * upperSlope : v1.x + (yc - v1.y) * lowerSlope;
-    const float xl = longOnLeft ? xLong : xShort;
-    const float xr = longOnLeft ? xShort : xLong;
-    const int x0 = std::max(clipX0, CeilToInt(xl - 0.5f));
-    const int x1 = std::min(clipX1, CeilToInt(xr - 0.5f));
-    if (x0 >= x1) continue;
-    pixelsCovered += static_cast<uint64_t>(x1 - x0);
-    const float px = static_cast<float>(x0) + 0.5f - a.x, py = yc - a.y;
-    st.z = a.attr[0] + ddx[0] * px + ddy[0] * py;
-    st.q = a.attr[1] + ddx[1] * px + ddy[1] * py;
-    st.s = a.attr[2] + ddx[2] * px + ddy[2] * py;
-    st.t = a.attr[3] + ddx[3] * px + ddy[3] * py;
-    if (!flat) {
-      // Colours at both ends of the span, kept inside 0..255 so that the
-      // span loop needs no clamping: the step between them is linear.
-      const float last = static_cast<float>(x1 - x0 - 1);
-      int64_t lanes[4], steps[4];
-      for (int k = 0; k < 4; ++k) {
-        const float f0 = a.attr[4 + k] + ddx[4 + k] * px + ddy[4 + k] * py;
-        const float f1 = f0 + ddx[4 + k] * last;
-        const float c0 = std::min(std::max(f0, 0.0f), 255.99f);
-        const float c1 = std::min(std::max(f1, 0.0f), 255.99f);
-        lanes[k] = static_cast<int64_t>(c0 * 256.0f);
-        // Truncated toward zero: the last pixel never runs past the end.
-        const float slope = (c0 == f0 && c1 == f1) ? ddx[4 + k] : (last > 0 ? (c1 - c0) / last : 0.0f);
-        steps[k] = static_cast<int64_t>(slope * 256.0f);
-      }
-      st.rgb = static_cast<uint64_t>((lanes[0] << 32) + (lanes[1] << 16) + lanes[2]);
-      st.drgb = static_cast<uint64_t>(steps[0] * (int64_t{1} << 32) + steps[1] * (int64_t{1} << 16) + steps[2]);
-      st.a = static_cast<uint32_t>(lanes[3] << 8);
-      st.da = static_cast<uint32_t>(static_cast<int32_t>(steps[3] * 256));
-    }
-    span(s, base + static_cast<size_t>(y) * pitch, depth_ ? depth_->Row(y) : nullptr, x0, x1, st);
-  }
+  TriangleRows t;
+  t.ax = a.x;
+  t.ay = a.y;
+  std::memcpy(t.attr, a.attr, sizeof t.attr);
+  std::memcpy(t.ddx, ddx, sizeof t.ddx);
+  std::memcpy(t.ddy, ddy, sizeof t.ddy);
+  t.v0x = v0.x;
+  t.v0y = v0.y;
+  t.v1x = v1.x;
+  t.v1y = v1.y;
+  t.longSlope = longSlope;
+  t.upperSlope = upperSlope;
+  t.lowerSlope = lowerSlope;
+  t.longOnLeft = longOnLeft;
+  t.flat = flat;
+  t.yStart = yStart;
+  t.yEnd = yEnd;
+  t.clipX0 = clipX0;
+  t.clipX1 = clipX1;
+  t.pixels = base;
+  t.pitch = pitch;
+  t.depth = depth_ ? depth_->z.data() : nullptr;
+  t.depthPitch = depth_ ? depth_->width : 0;
+  t.start = st;
+  pixelsCovered += rows(s, t);
 }
 
 }  // namespace raster
