@@ -332,10 +332,11 @@ TEST(RasterClip, HugeTrianglesFillOnlyTheViewport) {
 
 }  // namespace
 
-// The eight-wide loops for one-colour textured faces against the one-pixel
-// loops: random triangles (spans of every length, row ends, the viewport's
-// edges, perspective and not) in every depth and blend combination they take
-// must leave the same pixels and the same depth, bit for bit.
+// The eight-wide loops (one-colour textured faces, untextured shaded ones)
+// against the one-pixel loops: random triangles (spans of every length, row
+// ends, the viewport's edges, perspective and not, colours beyond 0..1) in
+// every depth and blend combination must leave the same pixels and the same
+// depth, bit for bit.
 TEST(RasterSpans, WideLoopsMatchOnePixelLoops) {
   struct Mode {
     bool blend, ztest, zwrite, perspective;
@@ -367,10 +368,21 @@ TEST(RasterSpans, WideLoopsMatchOnePixelLoops) {
         b->r.SetViewport(0, 0, 67, 41);
       }
       for (int i = 0; i < 150; ++i) {
+        const bool textured = i % 4 != 1;
+        for (Bench* b : {&wide, &narrow}) {
+          States st = b->r.GetStates();
+          st.texture = textured ? tex.get() : nullptr;
+          b->r.SetStates(st);
+        }
         const float cr = uni(0, 1.2f), cg = uni(0, 1), cb = uni(-0.1f, 1);
         Vertex v[3];
         for (Vertex& e : v) {
           e = Vertex{uni(-10, 77), uni(-6, 47), uni(0, 1), uni(0.2f, 2.0f), cr, cg, cb, 1.0f, uni(-3, 3), uni(-3, 3)};
+          if (!textured) {
+            e.r = uni(-0.2f, 1.2f);
+            e.g = uni(0, 1);
+            e.b = uni(0, 1.1f);
+          }
         }
         if (i % 3 == 0) {  // thin and tall, like an effect strip's pieces
           v[1].x = v[0].x + uni(-4, 4);

@@ -126,6 +126,8 @@ struct SpanStart {
   float z, q, s, t;
   uint64_t rgb, drgb;
   uint32_t a, da;
+  // The same red, green and blue, each 8.8 on its own, for the wide loops.
+  int32_t c[3], dc[3];
 };
 
 // Channel positions of a target layout known at compile time.
@@ -314,14 +316,113 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
   }
 }
 
+// The first m of eight 16-bit lanes set, for m = 0..8.
+struct LaneMasks {
+  alignas(16) uint16_t m[9][8];
+  LaneMasks() {
+    for (int i = 0; i <= 8; ++i)
+      for (int k = 0; k < 8; ++k) m[i][k] = k < i ? 0xffff : 0;
+  }
+};
+const LaneMasks kLaneMasks;
+inline __m128i FirstLanes(int m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.m[m])); }
+
+// 0, d, 2d, 3d in four lanes, without a multiply.
+inline __m128i Steps4(int32_t d) {
+  const __m128i v = _mm_set1_epi32(d);
+  return _mm_add_epi32(_mm_and_si128(v, _mm_setr_epi32(0, -1, 0, -1)),
+                       _mm_and_si128(_mm_slli_epi32(v, 1), _mm_setr_epi32(0, 0, -1, -1)));
+}
+
+// TexelFixed on four coordinates at once, the same arithmetic lane by lane.
+inline __m128i TexelFixed4(__m128 coord, __m128 size, __m128 offset) {
+  __m128 f = _mm_mul_ps(coord, size);
+  f = _mm_max_ps(f, _mm_set1_ps(-1048575.0f));  // NaN lands on the low end, as in ClampTexel
+  f = _mm_min_ps(f, _mm_set1_ps(1048575.0f));
+  return _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(f, offset), _mm_set1_ps(256.0f)));
+}
+
+// Depth test and write for the eight pixels from span pixel k on; `pass`
+// comes in as the lanes inside the span and goes out as those to be drawn.
+template <bool kZTest, bool kZWrite>
+[[gnu::always_inline]] inline __m128i Depth8(float* zp, __m128 z0, __m128 dz, int k, __m128i pass) {
+  const __m128 kf = _mm_set1_ps(static_cast<float>(k));
+  const __m128 zLo = _mm_add_ps(z0, _mm_mul_ps(dz, _mm_add_ps(kf, _mm_setr_ps(0, 1, 2, 3))));
+  const __m128 zHi = _mm_add_ps(z0, _mm_mul_ps(dz, _mm_add_ps(kf, _mm_setr_ps(4, 5, 6, 7))));
+  const __m128 oldLo = _mm_loadu_ps(zp), oldHi = _mm_loadu_ps(zp + 4);
+  if (kZTest) {
+    const __m128i lo = _mm_castps_si128(_mm_cmple_ps(zLo, oldLo));  // less-or-equal passes
+    const __m128i hi = _mm_castps_si128(_mm_cmple_ps(zHi, oldHi));
+    pass = _mm_and_si128(pass, _mm_packs_epi32(lo, hi));
+  }
+  if (kZWrite) {
+    const __m128 wLo = _mm_castsi128_ps(_mm_unpacklo_epi16(pass, pass));
+    const __m128 wHi = _mm_castsi128_ps(_mm_unpackhi_epi16(pass, pass));
+    _mm_storeu_ps(zp, _mm_or_ps(_mm_and_ps(wLo, zLo), _mm_andnot_ps(wLo, oldLo)));
+    _mm_storeu_ps(zp + 4, _mm_or_ps(_mm_and_ps(wHi, zHi), _mm_andnot_ps(wHi, oldHi)));
+  }
+  return pass;
+}
+
+// Runs `group(d, zp, k, m)` over the span eight pixels at a time (m of them
+// inside it, from span pixel k on). Near the row's end a group works on a
+// copy, so that nothing is read or written past the row.
+template <bool kDepth, class Group>
+[[gnu::always_inline]] inline void Groups8(uint16_t* dstRow, float* zRow, int x, int xEnd, int spanX0, int width,
+                                           Group&& group) {
+  for (; x < xEnd; x += 8) {
+    const int m = std::min(8, xEnd - x);
+    if (x + 8 <= width) {
+      group(dstRow + x, kDepth ? zRow + x : nullptr, x - spanX0, m);
+    } else {
+      alignas(16) uint16_t dCopy[8] = {};
+      alignas(16) float zCopy[8] = {};
+      std::memcpy(dCopy, dstRow + x, sizeof(uint16_t) * static_cast<size_t>(m));
+      if (kDepth) std::memcpy(zCopy, zRow + x, sizeof(float) * static_cast<size_t>(m));
+      group(dCopy, zCopy, x - spanX0, m);
+      std::memcpy(dstRow + x, dCopy, sizeof(uint16_t) * static_cast<size_t>(m));
+      if (kDepth) std::memcpy(zRow + x, zCopy, sizeof(float) * static_cast<size_t>(m));
+    }
+  }
+}
+
+// An untextured opaque span (the lit characters) eight pixels at a time, the
+// same values as Span<kNoTex>: each channel is 8.8 in a 16-bit lane.
+template <bool kZTest, bool kZWrite, bool k565>
+[[gnu::always_inline]] inline void SpanShade8(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRow,
+                                              int x0, int x1, const SpanStart& start) {
+  using F = Fmt<k565>;
+  constexpr bool kDepth = kZTest || kZWrite;
+  const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128 z0 = _mm_set1_ps(start.z), dz = _mm_set1_ps(s.dz);
+  __m128i c[3], dc8[3];
+  for (int i = 0; i < 3; ++i) {
+    const __m128i step = _mm_set1_epi16(static_cast<short>(start.dc[i]));
+    c[i] = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(start.c[i])), _mm_mullo_epi16(step, lanes));
+    dc8[i] = _mm_slli_epi16(step, 3);
+  }
+  Groups8<kDepth>(dstRow, zRow, x0, x1, x0, s.width, [&](uint16_t* d, float* zp, int k, int m) {
+    __m128i pass = FirstLanes(m);
+    if (kDepth) pass = Depth8<kZTest, kZWrite>(zp, z0, dz, k, pass);
+    // Red, green and blue from the top bits of their lanes.
+    const __m128i r = _mm_slli_epi16(_mm_srli_epi16(c[0], 11), F::kRed);
+    const __m128i g = _mm_slli_epi16(_mm_srli_epi16(c[1], 8 + F::kGDrop), 5);
+    const __m128i b = _mm_srli_epi16(c[2], 11);
+    const __m128i px = _mm_or_si128(_mm_or_si128(r, g), b);
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_and_si128(pass, px), _mm_andnot_si128(pass, old)));
+    for (int i = 0; i < 3; ++i) c[i] = _mm_add_epi16(c[i], dc8[i]);
+  });
+}
+
 // The one-colour textured span (grounds, effect strips, screen quads) eight
 // pixels at a time: the same texel steps, depth values and channel arithmetic
 // as Span<kLutTex>, pixel for pixel, with the colour multiplied in the lanes
 // instead of looked up, and groups of eight that are wholly hidden skipping
 // the texel fetches.
 template <bool kZTest, bool kZWrite, int kBlend, bool k565>
-[[gnu::always_inline]] inline void SpanLut8(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRow, int x0, int x1,
-              const SpanStart& start) {
+[[gnu::always_inline]] inline void SpanLut8(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRow,
+                                            int x0, int x1, const SpanStart& start) {
   using F = Fmt<k565>;
   constexpr bool kDepth = kZTest || kZWrite;
   const uint16_t* const tex = s.tex;
@@ -331,8 +432,6 @@ template <bool kZTest, bool kZWrite, int kBlend, bool k565>
   const __m128i levG = _mm_set1_epi16(static_cast<short>(s.levelG));
   const __m128i levB = _mm_set1_epi16(static_cast<short>(s.levelB));
   const __m128i five = _mm_set1_epi16(31), gMask = _mm_set1_epi16(static_cast<short>(F::kGMask));
-  const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m128 lanesLo = _mm_setr_ps(0, 1, 2, 3), lanesHi = _mm_setr_ps(4, 5, 6, 7);
   const __m128 z0 = _mm_set1_ps(start.z), dz = _mm_set1_ps(s.dz);
 
   float q = start.q, su = start.s, sv = start.t;
@@ -346,94 +445,77 @@ template <bool kZTest, bool kZWrite, int kBlend, bool k565>
     w = r[0];
     wEnd = r[1];
   }
-  int32_t iu = TexelFixed(su * w, s.texW, s.offU, 0.0f);
-  int32_t iv = TexelFixed(sv * w, s.texH, s.offV, 0.0f);
+  const __m128 size = _mm_setr_ps(static_cast<float>(s.texW), static_cast<float>(s.texH), static_cast<float>(s.texW),
+                                  static_cast<float>(s.texH));
+  const __m128 offset = _mm_setr_ps(static_cast<float>(s.offU), static_cast<float>(s.offV), static_cast<float>(s.offU),
+                                    static_cast<float>(s.offV));
+  int32_t iu = 0, iv = 0;
   int x = x0;
+  bool first = true;
   while (left > 0) {
     const int n = std::min(kBlock, left);
     left -= n;
     const float fn = static_cast<float>(n);
+    const float su0 = su, sv0 = sv;
     su += s.ds * fn;
     sv += s.dt * fn;
     q += s.dq * fn;
-    const int32_t nextU = TexelFixed(su * wEnd, s.texW, s.offU, 0.0f);
-    const int32_t nextV = TexelFixed(sv * wEnd, s.texH, s.offV, 0.0f);
+    // Texel positions at the block's start (first block only) and end.
+    alignas(16) int32_t uv[4];
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(uv),
+        TexelFixed4(_mm_mul_ps(_mm_setr_ps(su0, sv0, su, sv), _mm_setr_ps(w, w, wEnd, wEnd)), size, offset));
+    if (first) {
+      iu = uv[0];
+      iv = uv[1];
+      first = false;
+    }
+    const int32_t nextU = uv[2], nextV = uv[3];
     const int32_t du = static_cast<int32_t>((static_cast<int64_t>(nextU - iu) * kReciprocal[n]) >> 16);
     const int32_t dv = static_cast<int32_t>((static_cast<int64_t>(nextV - iv) * kReciprocal[n]) >> 16);
     if (s.perspective && left > 0)
       wEnd = 1.0f / std::max(q + s.dq * static_cast<float>(std::min(kBlock, left)), 1e-12f);
-    const __m128i stepU = _mm_setr_epi32(0, du, 2 * du, 3 * du), stepU4 = _mm_set1_epi32(4 * du);
-    const __m128i stepV = _mm_setr_epi32(0, dv, 2 * dv, 3 * dv), stepV4 = _mm_set1_epi32(4 * dv);
+    const __m128i stepU = Steps4(du), stepU4 = _mm_set1_epi32(4 * du);
+    const __m128i stepV = Steps4(dv), stepV4 = _mm_set1_epi32(4 * dv);
 
-    for (int g = 0; g < n; g += 8) {
-      const int m = std::min(8, n - g);
+    Groups8<kDepth>(dstRow, zRow, x, x + n, x0, s.width, [&](uint16_t* d, float* zp, int k, int m) {
+      const int g = k - (x - x0);
       const int32_t gu = iu + g * du, gv = iv + g * dv;
-      auto group = [&](uint16_t* d, float* zp) {
-        __m128i pass = _mm_cmplt_epi16(lanes, _mm_set1_epi16(static_cast<short>(m)));
-        if (kDepth) {
-          const __m128 k = _mm_set1_ps(static_cast<float>(x - x0));
-          const __m128 zLo = _mm_add_ps(z0, _mm_mul_ps(dz, _mm_add_ps(k, lanesLo)));
-          const __m128 zHi = _mm_add_ps(z0, _mm_mul_ps(dz, _mm_add_ps(k, lanesHi)));
-          const __m128 oldLo = _mm_loadu_ps(zp), oldHi = _mm_loadu_ps(zp + 4);
-          if (kZTest) {
-            const __m128i lo = _mm_castps_si128(_mm_cmple_ps(zLo, oldLo));  // less-or-equal passes
-            const __m128i hi = _mm_castps_si128(_mm_cmple_ps(zHi, oldHi));
-            pass = _mm_and_si128(pass, _mm_packs_epi32(lo, hi));
-          }
-          if (kZWrite) {
-            const __m128 wLo = _mm_castsi128_ps(_mm_unpacklo_epi16(pass, pass));
-            const __m128 wHi = _mm_castsi128_ps(_mm_unpackhi_epi16(pass, pass));
-            _mm_storeu_ps(zp, _mm_or_ps(_mm_and_ps(wLo, zLo), _mm_andnot_ps(wLo, oldLo)));
-            _mm_storeu_ps(zp + 4, _mm_or_ps(_mm_and_ps(wHi, zHi), _mm_andnot_ps(wHi, oldHi)));
-          }
+      __m128i pass = FirstLanes(m);
+      if (kDepth) pass = Depth8<kZTest, kZWrite>(zp, z0, dz, k, pass);
+      if (_mm_movemask_epi8(pass) != 0) {
+        const __m128i u0 = _mm_add_epi32(_mm_set1_epi32(gu), stepU), u1 = _mm_add_epi32(u0, stepU4);
+        const __m128i v0 = _mm_add_epi32(_mm_set1_epi32(gv), stepV), v1 = _mm_add_epi32(v0, stepV4);
+        alignas(16) int32_t at[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                        _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(_mm_srai_epi32(v0, 8), maskV), pitchShift),
+                                      _mm_and_si128(_mm_srai_epi32(u0, 8), maskU)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + 4),
+                        _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(_mm_srai_epi32(v1, 8), maskV), pitchShift),
+                                      _mm_and_si128(_mm_srai_epi32(u1, 8), maskU)));
+        __m128i t = _mm_cvtsi32_si128(tex[at[0]]);
+        t = _mm_insert_epi16(t, tex[at[1]], 1);
+        t = _mm_insert_epi16(t, tex[at[2]], 2);
+        t = _mm_insert_epi16(t, tex[at[3]], 3);
+        t = _mm_insert_epi16(t, tex[at[4]], 4);
+        t = _mm_insert_epi16(t, tex[at[5]], 5);
+        t = _mm_insert_epi16(t, tex[at[6]], 6);
+        t = _mm_insert_epi16(t, tex[at[7]], 7);
+        __m128i r = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(t, F::kRed), five), levR), 8);
+        __m128i gr = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(t, 5), gMask), levG), 8);
+        __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(t, five), levB), 8);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        if (kBlend == kAdd) {
+          r = _mm_min_epi16(_mm_add_epi16(r, _mm_and_si128(_mm_srli_epi16(old, F::kRed), five)), five);
+          gr = _mm_min_epi16(_mm_add_epi16(gr, _mm_and_si128(_mm_srli_epi16(old, 5), gMask)), gMask);
+          b = _mm_min_epi16(_mm_add_epi16(b, _mm_and_si128(old, five)), five);
         }
-        if (_mm_movemask_epi8(pass) != 0) {
-          const __m128i u0 = _mm_add_epi32(_mm_set1_epi32(gu), stepU), u1 = _mm_add_epi32(u0, stepU4);
-          const __m128i v0 = _mm_add_epi32(_mm_set1_epi32(gv), stepV), v1 = _mm_add_epi32(v0, stepV4);
-          alignas(16) int32_t at[8];
-          _mm_store_si128(reinterpret_cast<__m128i*>(at),
-                          _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(_mm_srai_epi32(v0, 8), maskV), pitchShift),
-                                        _mm_and_si128(_mm_srai_epi32(u0, 8), maskU)));
-          _mm_store_si128(reinterpret_cast<__m128i*>(at + 4),
-                          _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(_mm_srai_epi32(v1, 8), maskV), pitchShift),
-                                        _mm_and_si128(_mm_srai_epi32(u1, 8), maskU)));
-          __m128i t = _mm_cvtsi32_si128(tex[at[0]]);
-          t = _mm_insert_epi16(t, tex[at[1]], 1);
-          t = _mm_insert_epi16(t, tex[at[2]], 2);
-          t = _mm_insert_epi16(t, tex[at[3]], 3);
-          t = _mm_insert_epi16(t, tex[at[4]], 4);
-          t = _mm_insert_epi16(t, tex[at[5]], 5);
-          t = _mm_insert_epi16(t, tex[at[6]], 6);
-          t = _mm_insert_epi16(t, tex[at[7]], 7);
-          __m128i r = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(t, F::kRed), five), levR), 8);
-          __m128i gr = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(t, 5), gMask), levG), 8);
-          __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(t, five), levB), 8);
-          const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-          if (kBlend == kAdd) {
-            r = _mm_min_epi16(_mm_add_epi16(r, _mm_and_si128(_mm_srli_epi16(old, F::kRed), five)), five);
-            gr = _mm_min_epi16(_mm_add_epi16(gr, _mm_and_si128(_mm_srli_epi16(old, 5), gMask)), gMask);
-            b = _mm_min_epi16(_mm_add_epi16(b, _mm_and_si128(old, five)), five);
-          }
-          const __m128i px = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, F::kRed), _mm_slli_epi16(gr, 5)), b);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                           _mm_or_si128(_mm_and_si128(pass, px), _mm_andnot_si128(pass, old)));
-        }
-      };
-      if (x + 8 <= s.width) {
-        group(dstRow + x, kDepth ? zRow + x : nullptr);
-      } else {
-        // Near the row's end the group works on a copy, so that nothing is
-        // read or written past the row.
-        alignas(16) uint16_t dCopy[8] = {};
-        alignas(16) float zCopy[8] = {};
-        std::memcpy(dCopy, dstRow + x, sizeof(uint16_t) * static_cast<size_t>(m));
-        if (kDepth) std::memcpy(zCopy, zRow + x, sizeof(float) * static_cast<size_t>(m));
-        group(dCopy, zCopy);
-        std::memcpy(dstRow + x, dCopy, sizeof(uint16_t) * static_cast<size_t>(m));
-        if (kDepth) std::memcpy(zRow + x, zCopy, sizeof(float) * static_cast<size_t>(m));
+        const __m128i px = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, F::kRed), _mm_slli_epi16(gr, 5)), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_or_si128(_mm_and_si128(pass, px), _mm_andnot_si128(pass, old)));
       }
-      x += m;
-    }
+    });
+    x += n;
     iu = nextU;
     iv = nextV;
   }
@@ -492,6 +574,10 @@ uint64_t Rows(const SpanSetup& s, const TriangleRows& t) {
         const float slope = (c0 == f0 && c1 == f1) ? t.ddx[4 + k] : (last > 0 ? (c1 - c0) / last : 0.0f);
         steps[k] = static_cast<int64_t>(slope * 256.0f);
       }
+      for (int k = 0; k < 3; ++k) {
+        st.c[k] = static_cast<int32_t>(lanes[k]);
+        st.dc[k] = static_cast<int32_t>(steps[k]);
+      }
       st.rgb = static_cast<uint64_t>((lanes[0] << 32) + (lanes[1] << 16) + lanes[2]);
       st.drgb = static_cast<uint64_t>(steps[0] * (int64_t{1} << 32) + steps[1] * (int64_t{1} << 16) + steps[2]);
       st.a = static_cast<uint32_t>(lanes[3] << 8);
@@ -542,7 +628,12 @@ RowsFn PickTex(int tex, bool ztest, bool zwrite, int blend, bool vector) {
       return zwrite ? PickLut<false, true, k565>(blend, vector) : PickLut<false, false, k565>(blend, vector);
     case kFastTex: return PickDepth<kFastTex, k565>(ztest, zwrite, blend);
     case kAnyTex: return PickDepth<kAnyTex, k565>(ztest, zwrite, blend);
-    default: return PickDepth<kNoTex, k565>(ztest, zwrite, blend);
+    default:
+      if (vector && blend == kOpaque) {
+        if (ztest) return zwrite ? &Rows<&SpanShade8<true, true, k565>> : &Rows<&SpanShade8<true, false, k565>>;
+        return zwrite ? &Rows<&SpanShade8<false, true, k565>> : &Rows<&SpanShade8<false, false, k565>>;
+      }
+      return PickDepth<kNoTex, k565>(ztest, zwrite, blend);
   }
 }
 
@@ -840,10 +931,11 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
   // needs its colour set up once, not per row.
   const bool flat = ddx[4] == 0 && ddy[4] == 0 && ddx[5] == 0 && ddy[5] == 0 && ddx[6] == 0 && ddy[6] == 0 &&
                     ddx[7] == 0 && ddy[7] == 0;
-  SpanStart st{0, 0, 0, 0, 0, 0, 0, 0};  // the colour of a flat triangle
+  SpanStart st{0, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0}, {0, 0, 0}};  // the colour of a flat triangle
   auto lane = [](float c) { return static_cast<int64_t>(std::min(std::max(c, 0.0f), 255.99f) * 256.0f); };
   if (flat) {
     st.rgb = static_cast<uint64_t>((lane(a.attr[4]) << 32) + (lane(a.attr[5]) << 16) + lane(a.attr[6]));
+    for (int k = 0; k < 3; ++k) st.c[k] = static_cast<int32_t>(lane(a.attr[4 + k]));
     st.a = static_cast<uint32_t>(lane(a.attr[7]) << 8);
   }
   TriangleRows t;
