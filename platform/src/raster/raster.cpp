@@ -544,6 +544,7 @@ template <SpanFn kSpan>
 uint64_t Rows(const SpanSetup& s, const TriangleRows& t) {
   uint64_t covered = 0;
   SpanStart st = t.start;
+  const __m128 base = _mm_loadu_ps(t.attr), ddx = _mm_loadu_ps(t.ddx), ddy = _mm_loadu_ps(t.ddy);
   for (int y = t.yStart; y < t.yEnd; ++y) {
     const float yc = static_cast<float>(y) + 0.5f;
     const float xLong = t.v0x + (yc - t.v0y) * t.longSlope;
@@ -555,10 +556,14 @@ uint64_t Rows(const SpanSetup& s, const TriangleRows& t) {
     if (x0 >= x1) continue;
     covered += static_cast<uint64_t>(x1 - x0);
     const float px = static_cast<float>(x0) + 0.5f - t.ax, py = yc - t.ay;
-    st.z = t.attr[0] + t.ddx[0] * px + t.ddy[0] * py;
-    st.q = t.attr[1] + t.ddx[1] * px + t.ddy[1] * py;
-    st.s = t.attr[2] + t.ddx[2] * px + t.ddy[2] * py;
-    st.t = t.attr[3] + t.ddx[3] * px + t.ddy[3] * py;
+    // z, q, s and t side by side, each as attr + ddx * px + ddy * py.
+    const __m128 zqst = _mm_add_ps(_mm_add_ps(base, _mm_mul_ps(ddx, _mm_set1_ps(px))), _mm_mul_ps(ddy, _mm_set1_ps(py)));
+    alignas(16) float v[4];
+    _mm_store_ps(v, zqst);
+    st.z = v[0];
+    st.q = v[1];
+    st.s = v[2];
+    st.t = v[3];
     if (!t.flat) {
       // Colours at both ends of the span, kept inside 0..255 so that the
       // span loop needs no clamping: the step between them is linear.
