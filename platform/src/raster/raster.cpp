@@ -364,22 +364,27 @@ template <bool kZTest, bool kZWrite>
   return pass;
 }
 
-// Runs `group(d, zp, k, m)` over the span eight pixels at a time (m of them
-// inside it, from span pixel k on). Near the row's end a group works on a
-// copy, so that nothing is read or written past the row.
+// Runs `group(d, zp, k, lanes)` over the span eight pixels at a time: the
+// eight pixels from span pixel k on, of which those in `lanes` are the
+// span's. Near the row's end the last group moves back to end with the row,
+// its earlier lanes left out, so that nothing is read or written past it.
 template <bool kDepth, class Group>
 [[gnu::always_inline]] inline void Groups8(uint16_t* dstRow, float* zRow, int x, int xEnd, int spanX0, int width,
                                            Group&& group) {
   for (; x < xEnd; x += 8) {
     const int m = std::min(8, xEnd - x);
     if (x + 8 <= width) {
-      group(dstRow + x, kDepth ? zRow + x : nullptr, x - spanX0, m);
-    } else {
+      group(dstRow + x, kDepth ? zRow + x : nullptr, x - spanX0, FirstLanes(m));
+    } else if (width >= 8) {
+      const int back = x + 8 - width;  // x + m <= width, so back + m <= 8
+      group(dstRow + x - back, kDepth ? zRow + x - back : nullptr, x - back - spanX0,
+            _mm_andnot_si128(FirstLanes(back), FirstLanes(back + m)));
+    } else {  // a target narrower than a group: work on a copy
       alignas(16) uint16_t dCopy[8] = {};
       alignas(16) float zCopy[8] = {};
       std::memcpy(dCopy, dstRow + x, sizeof(uint16_t) * static_cast<size_t>(m));
       if (kDepth) std::memcpy(zCopy, zRow + x, sizeof(float) * static_cast<size_t>(m));
-      group(dCopy, zCopy, x - spanX0, m);
+      group(dCopy, zCopy, x - spanX0, FirstLanes(m));
       std::memcpy(dstRow + x, dCopy, sizeof(uint16_t) * static_cast<size_t>(m));
       if (kDepth) std::memcpy(zRow + x, zCopy, sizeof(float) * static_cast<size_t>(m));
     }
@@ -395,15 +400,18 @@ template <bool kZTest, bool kZWrite, bool k565>
   constexpr bool kDepth = kZTest || kZWrite;
   const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
   const __m128 z0 = _mm_set1_ps(start.z), dz = _mm_set1_ps(s.dz);
-  __m128i c[3], dc8[3];
-  for (int i = 0; i < 3; ++i) {
-    const __m128i step = _mm_set1_epi16(static_cast<short>(start.dc[i]));
-    c[i] = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(start.c[i])), _mm_mullo_epi16(step, lanes));
-    dc8[i] = _mm_slli_epi16(step, 3);
-  }
-  Groups8<kDepth>(dstRow, zRow, x0, x1, x0, s.width, [&](uint16_t* d, float* zp, int k, int m) {
-    __m128i pass = FirstLanes(m);
+  __m128i steps[3];
+  for (int i = 0; i < 3; ++i) steps[i] = _mm_mullo_epi16(_mm_set1_epi16(static_cast<short>(start.dc[i])), lanes);
+  Groups8<kDepth>(dstRow, zRow, x0, x1, x0, s.width, [&](uint16_t* d, float* zp, int k, __m128i pass) {
     if (kDepth) pass = Depth8<kZTest, kZWrite>(zp, z0, dz, k, pass);
+    // Each channel at span pixel k + lane; 16-bit wrapping, like the packed
+    // one-pixel form, only ever matters in lanes left out.
+    __m128i c[3];
+    for (int i = 0; i < 3; ++i)
+      c[i] = _mm_add_epi16(
+          _mm_set1_epi16(static_cast<short>(static_cast<uint32_t>(start.c[i]) +
+                                            static_cast<uint32_t>(start.dc[i]) * static_cast<uint32_t>(k))),
+          steps[i]);
     // Red, green and blue from the top bits of their lanes.
     const __m128i r = _mm_slli_epi16(_mm_srli_epi16(c[0], 11), F::kRed);
     const __m128i g = _mm_slli_epi16(_mm_srli_epi16(c[1], 8 + F::kGDrop), 5);
@@ -411,7 +419,6 @@ template <bool kZTest, bool kZWrite, bool k565>
     const __m128i px = _mm_or_si128(_mm_or_si128(r, g), b);
     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_and_si128(pass, px), _mm_andnot_si128(pass, old)));
-    for (int i = 0; i < 3; ++i) c[i] = _mm_add_epi16(c[i], dc8[i]);
   });
 }
 
@@ -475,17 +482,21 @@ template <bool kZTest, bool kZWrite, int kBlend, bool k565>
     const int32_t dv = static_cast<int32_t>((static_cast<int64_t>(nextV - iv) * kReciprocal[n]) >> 16);
     if (s.perspective && left > 0)
       wEnd = 1.0f / std::max(q + s.dq * static_cast<float>(std::min(kBlock, left)), 1e-12f);
-    const __m128i stepU = Steps4(du), stepU4 = _mm_set1_epi32(4 * du);
-    const __m128i stepV = Steps4(dv), stepV4 = _mm_set1_epi32(4 * dv);
+    const __m128i stepU = Steps4(du), stepU4 = _mm_slli_epi32(_mm_set1_epi32(du), 2);
+    const __m128i stepV = Steps4(dv), stepV4 = _mm_slli_epi32(_mm_set1_epi32(dv), 2);
 
-    Groups8<kDepth>(dstRow, zRow, x, x + n, x0, s.width, [&](uint16_t* d, float* zp, int k, int m) {
+    Groups8<kDepth>(dstRow, zRow, x, x + n, x0, s.width, [&](uint16_t* d, float* zp, int k, __m128i pass) {
       const int g = k - (x - x0);
-      const int32_t gu = iu + g * du, gv = iv + g * dv;
-      __m128i pass = FirstLanes(m);
+      // Wrapping: a group moved back to the row's end starts before the
+      // block, in lanes that are left out.
+      const uint32_t gu = static_cast<uint32_t>(iu) + static_cast<uint32_t>(g) * static_cast<uint32_t>(du);
+      const uint32_t gv = static_cast<uint32_t>(iv) + static_cast<uint32_t>(g) * static_cast<uint32_t>(dv);
       if (kDepth) pass = Depth8<kZTest, kZWrite>(zp, z0, dz, k, pass);
       if (_mm_movemask_epi8(pass) != 0) {
-        const __m128i u0 = _mm_add_epi32(_mm_set1_epi32(gu), stepU), u1 = _mm_add_epi32(u0, stepU4);
-        const __m128i v0 = _mm_add_epi32(_mm_set1_epi32(gv), stepV), v1 = _mm_add_epi32(v0, stepV4);
+        const __m128i u0 = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(gu)), stepU),
+                      u1 = _mm_add_epi32(u0, stepU4);
+        const __m128i v0 = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(gv)), stepV),
+                      v1 = _mm_add_epi32(v0, stepV4);
         alignas(16) int32_t at[8];
         _mm_store_si128(reinterpret_cast<__m128i*>(at),
                         _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(_mm_srai_epi32(v0, 8), maskV), pitchShift),
@@ -557,7 +568,8 @@ uint64_t Rows(const SpanSetup& s, const TriangleRows& t) {
     covered += static_cast<uint64_t>(x1 - x0);
     const float px = static_cast<float>(x0) + 0.5f - t.ax, py = yc - t.ay;
     // z, q, s and t side by side, each as attr + ddx * px + ddy * py.
-    const __m128 zqst = _mm_add_ps(_mm_add_ps(base, _mm_mul_ps(ddx, _mm_set1_ps(px))), _mm_mul_ps(ddy, _mm_set1_ps(py)));
+    const __m128 zqst =
+        _mm_add_ps(_mm_add_ps(base, _mm_mul_ps(ddx, _mm_set1_ps(px))), _mm_mul_ps(ddy, _mm_set1_ps(py)));
     alignas(16) float v[4];
     _mm_store_ps(v, zqst);
     st.z = v[0];
@@ -595,7 +607,6 @@ uint64_t Rows(const SpanSetup& s, const TriangleRows& t) {
 }
 
 using RowsFn = uint64_t (*)(const SpanSetup&, const TriangleRows&);
-
 
 template <int kTex, bool kZTest, bool kZWrite, bool k565>
 RowsFn PickBlend(int blend) {
