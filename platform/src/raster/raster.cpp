@@ -552,7 +552,10 @@ struct TriangleRows {
 
 // Walks the rows with the span loop built in; returns the pixels covered.
 template <SpanFn kSpan>
-uint64_t Rows(const SpanSetup& s, const TriangleRows& t) {
+uint64_t Rows(const SpanSetup& setup, const TriangleRows& t) {
+  // A copy of its own: no pixel store can reach it, so what the span loop
+  // reads from it stays in registers from row to row.
+  const SpanSetup s = setup;
   uint64_t covered = 0;
   SpanStart st = t.start;
   const __m128 base = _mm_loadu_ps(t.attr), ddx = _mm_loadu_ps(t.ddx), ddy = _mm_loadu_ps(t.ddy);
