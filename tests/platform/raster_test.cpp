@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "d3d_test_support.h"
 
@@ -330,3 +331,69 @@ TEST(RasterClip, HugeTrianglesFillOnlyTheViewport) {
 }
 
 }  // namespace
+
+// The eight-wide loops (one-colour textured faces, untextured shaded ones)
+// against the one-pixel loops: random triangles (spans of every length, row
+// ends, the viewport's edges, perspective and not, colours beyond 0..1) in
+// every depth and blend combination must leave the same pixels and the same
+// depth, bit for bit.
+TEST(RasterSpans, WideLoopsMatchOnePixelLoops) {
+  struct Mode {
+    bool blend, ztest, zwrite, perspective;
+  };
+  const Mode modes[] = {{false, true, true, true},   {false, false, true, true}, {false, true, false, false},
+                        {false, false, false, true}, {true, true, false, true},  {true, false, false, false},
+                        {true, true, true, true}};
+  for (PixelLayout layout : {PixelLayout::RGB565, PixelLayout::RGB555}) {
+    std::mt19937 rng(7);
+    auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto tex = MakeTarget(16, 8, layout);
+    for (uint16_t& p : tex->pixels)
+      p = static_cast<uint16_t>(rng() & (layout == PixelLayout::RGB565 ? 0xffff : 0x7fff));
+    for (const Mode& mode : modes) {
+      SCOPED_TRACE(::testing::Message() << (layout == PixelLayout::RGB565 ? "565" : "555") << " blend " << mode.blend
+                                        << " ztest " << mode.ztest << " zwrite " << mode.zwrite << " perspective "
+                                        << mode.perspective);
+      Bench wide(67, 41, layout), narrow(67, 41, layout);
+      narrow.r.vectorSpans = false;
+      for (Bench* b : {&wide, &narrow}) {
+        States st = b->r.GetStates();
+        st.texture = tex.get();
+        st.depthTest = mode.ztest;
+        st.depthWrite = mode.zwrite;
+        st.blendEnable = mode.blend;
+        st.srcBlend = st.destBlend = BlendFactor::One;
+        st.perspective = mode.perspective;
+        b->r.SetStates(st);
+        b->r.SetViewport(0, 0, 67, 41);
+      }
+      for (int i = 0; i < 150; ++i) {
+        const bool textured = i % 4 != 1;
+        for (Bench* b : {&wide, &narrow}) {
+          States st = b->r.GetStates();
+          st.texture = textured ? tex.get() : nullptr;
+          b->r.SetStates(st);
+        }
+        const float cr = uni(0, 1.2f), cg = uni(0, 1), cb = uni(-0.1f, 1);
+        Vertex v[3];
+        for (Vertex& e : v) {
+          e = Vertex{uni(-10, 77), uni(-6, 47), uni(0, 1), uni(0.2f, 2.0f), cr, cg, cb, 1.0f, uni(-3, 3), uni(-3, 3)};
+          if (!textured) {
+            e.r = uni(-0.2f, 1.2f);
+            e.g = uni(0, 1);
+            e.b = uni(0, 1.1f);
+          }
+        }
+        if (i % 3 == 0) {  // thin and tall, like an effect strip's pieces
+          v[1].x = v[0].x + uni(-4, 4);
+          v[2].x = v[0].x + uni(-4, 4);
+        }
+        wide.r.DrawScreenTriangle(v[0], v[1], v[2]);
+        narrow.r.DrawScreenTriangle(v[0], v[1], v[2]);
+      }
+      ASSERT_GT(wide.r.pixelsCovered, 20000u);
+      ASSERT_EQ(wide.target->pixels, narrow.target->pixels);
+      ASSERT_EQ(wide.depth.z, narrow.depth.z);
+    }
+  }
+}

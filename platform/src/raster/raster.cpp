@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>  // SSE2: always there on x86-64
+
 namespace platform {
 namespace raster {
 namespace {
@@ -67,8 +69,10 @@ struct SpanSetup {
   // Constant-colour triangles on a fast texture: each texel channel maps
   // straight to its modulated value, already in place in the target pixel.
   const ModulateTable* lut = nullptr;
+  uint16_t levelR = 0, levelG = 0, levelB = 0;  // the table's colour, 1..256 per channel
   // target
   Channels dstCh{};
+  int width = 0;  // pixels in a target row (and a depth row)
   BlendFactor src = BlendFactor::One, dst = BlendFactor::Zero;
 };
 
@@ -122,6 +126,8 @@ struct SpanStart {
   float z, q, s, t;
   uint64_t rgb, drgb;
   uint32_t a, da;
+  // The same red, green and blue, each 8.8 on its own, for the wide loops.
+  int32_t c[3], dc[3];
 };
 
 // Channel positions of a target layout known at compile time.
@@ -189,7 +195,9 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
   const float dz = s.dz;
   const uint64_t drgb = start.drgb;
   const uint32_t da = start.da;
-  float z = start.z, q = start.q, su = start.s, sv = start.t;
+  // Depth at pixel k of the span is z + dz * k (k counted exactly in a float).
+  float zk = 0.0f;
+  float q = start.q, su = start.s, sv = start.t;
   uint64_t rgb = start.rgb;
   uint32_t a = start.a;
 
@@ -228,8 +236,8 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
     uint16_t* const end = d + n;
     for (; d < end; ++d, rgb += drgb, iu += du, iv += dv) {
       if (kZTest || kZWrite) {
-        const float zc = z;
-        z += dz;
+        const float zc = start.z + dz * zk;
+        zk += 1.0f;
         float* const zc_p = zp++;
         if (kZTest && zc > *zc_p) {
           if (kBlend == kAlpha || kBlend == kGeneral) a += da;
@@ -308,47 +316,349 @@ void Span(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRo
   }
 }
 
+// The first m of eight 16-bit lanes set, for m = 0..8.
+struct LaneMasks {
+  alignas(16) uint16_t m[9][8];
+  LaneMasks() {
+    for (int i = 0; i <= 8; ++i)
+      for (int k = 0; k < 8; ++k) m[i][k] = k < i ? 0xffff : 0;
+  }
+};
+const LaneMasks kLaneMasks;
+inline __m128i FirstLanes(int m) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.m[m])); }
+
+// 0, d, 2d, 3d in four lanes, without a multiply.
+inline __m128i Steps4(int32_t d) {
+  const __m128i v = _mm_set1_epi32(d);
+  return _mm_add_epi32(_mm_and_si128(v, _mm_setr_epi32(0, -1, 0, -1)),
+                       _mm_and_si128(_mm_slli_epi32(v, 1), _mm_setr_epi32(0, 0, -1, -1)));
+}
+
+// TexelFixed on four coordinates at once, the same arithmetic lane by lane.
+inline __m128i TexelFixed4(__m128 coord, __m128 size, __m128 offset) {
+  __m128 f = _mm_mul_ps(coord, size);
+  f = _mm_max_ps(f, _mm_set1_ps(-1048575.0f));  // NaN lands on the low end, as in ClampTexel
+  f = _mm_min_ps(f, _mm_set1_ps(1048575.0f));
+  return _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(f, offset), _mm_set1_ps(256.0f)));
+}
+
+// Depth test and write for the eight pixels from span pixel k on; `pass`
+// comes in as the lanes inside the span and goes out as those to be drawn.
+template <bool kZTest, bool kZWrite>
+[[gnu::always_inline]] inline __m128i Depth8(float* zp, __m128 z0, __m128 dz, int k, __m128i pass) {
+  const __m128 kf = _mm_set1_ps(static_cast<float>(k));
+  const __m128 zLo = _mm_add_ps(z0, _mm_mul_ps(dz, _mm_add_ps(kf, _mm_setr_ps(0, 1, 2, 3))));
+  const __m128 zHi = _mm_add_ps(z0, _mm_mul_ps(dz, _mm_add_ps(kf, _mm_setr_ps(4, 5, 6, 7))));
+  const __m128 oldLo = _mm_loadu_ps(zp), oldHi = _mm_loadu_ps(zp + 4);
+  if (kZTest) {
+    const __m128i lo = _mm_castps_si128(_mm_cmple_ps(zLo, oldLo));  // less-or-equal passes
+    const __m128i hi = _mm_castps_si128(_mm_cmple_ps(zHi, oldHi));
+    pass = _mm_and_si128(pass, _mm_packs_epi32(lo, hi));
+  }
+  if (kZWrite) {
+    const __m128 wLo = _mm_castsi128_ps(_mm_unpacklo_epi16(pass, pass));
+    const __m128 wHi = _mm_castsi128_ps(_mm_unpackhi_epi16(pass, pass));
+    _mm_storeu_ps(zp, _mm_or_ps(_mm_and_ps(wLo, zLo), _mm_andnot_ps(wLo, oldLo)));
+    _mm_storeu_ps(zp + 4, _mm_or_ps(_mm_and_ps(wHi, zHi), _mm_andnot_ps(wHi, oldHi)));
+  }
+  return pass;
+}
+
+// Runs `group(d, zp, k, lanes)` over the span eight pixels at a time: the
+// eight pixels from span pixel k on, of which those in `lanes` are the
+// span's. Near the row's end the last group moves back to end with the row,
+// its earlier lanes left out, so that nothing is read or written past it.
+template <bool kDepth, class Group>
+[[gnu::always_inline]] inline void Groups8(uint16_t* dstRow, float* zRow, int x, int xEnd, int spanX0, int width,
+                                           Group&& group) {
+  for (; x < xEnd; x += 8) {
+    const int m = std::min(8, xEnd - x);
+    if (x + 8 <= width) {
+      group(dstRow + x, kDepth ? zRow + x : nullptr, x - spanX0, FirstLanes(m));
+    } else if (width >= 8) {
+      const int back = x + 8 - width;  // x + m <= width, so back + m <= 8
+      group(dstRow + x - back, kDepth ? zRow + x - back : nullptr, x - back - spanX0,
+            _mm_andnot_si128(FirstLanes(back), FirstLanes(back + m)));
+    } else {  // a target narrower than a group: work on a copy
+      alignas(16) uint16_t dCopy[8] = {};
+      alignas(16) float zCopy[8] = {};
+      std::memcpy(dCopy, dstRow + x, sizeof(uint16_t) * static_cast<size_t>(m));
+      if (kDepth) std::memcpy(zCopy, zRow + x, sizeof(float) * static_cast<size_t>(m));
+      group(dCopy, zCopy, x - spanX0, FirstLanes(m));
+      std::memcpy(dstRow + x, dCopy, sizeof(uint16_t) * static_cast<size_t>(m));
+      if (kDepth) std::memcpy(zRow + x, zCopy, sizeof(float) * static_cast<size_t>(m));
+    }
+  }
+}
+
+// An untextured opaque span (the lit characters) eight pixels at a time, the
+// same values as Span<kNoTex>: each channel is 8.8 in a 16-bit lane.
+template <bool kZTest, bool kZWrite, bool k565>
+[[gnu::always_inline]] inline void SpanShade8(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRow,
+                                              int x0, int x1, const SpanStart& start) {
+  using F = Fmt<k565>;
+  constexpr bool kDepth = kZTest || kZWrite;
+  const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128 z0 = _mm_set1_ps(start.z), dz = _mm_set1_ps(s.dz);
+  __m128i steps[3];
+  for (int i = 0; i < 3; ++i) steps[i] = _mm_mullo_epi16(_mm_set1_epi16(static_cast<short>(start.dc[i])), lanes);
+  Groups8<kDepth>(dstRow, zRow, x0, x1, x0, s.width, [&](uint16_t* d, float* zp, int k, __m128i pass) {
+    if (kDepth) pass = Depth8<kZTest, kZWrite>(zp, z0, dz, k, pass);
+    // Each channel at span pixel k + lane; 16-bit wrapping, like the packed
+    // one-pixel form, only ever matters in lanes left out.
+    __m128i c[3];
+    for (int i = 0; i < 3; ++i)
+      c[i] = _mm_add_epi16(
+          _mm_set1_epi16(static_cast<short>(static_cast<uint32_t>(start.c[i]) +
+                                            static_cast<uint32_t>(start.dc[i]) * static_cast<uint32_t>(k))),
+          steps[i]);
+    // Red, green and blue from the top bits of their lanes.
+    const __m128i r = _mm_slli_epi16(_mm_srli_epi16(c[0], 11), F::kRed);
+    const __m128i g = _mm_slli_epi16(_mm_srli_epi16(c[1], 8 + F::kGDrop), 5);
+    const __m128i b = _mm_srli_epi16(c[2], 11);
+    const __m128i px = _mm_or_si128(_mm_or_si128(r, g), b);
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_and_si128(pass, px), _mm_andnot_si128(pass, old)));
+  });
+}
+
+// The one-colour textured span (grounds, effect strips, screen quads) eight
+// pixels at a time: the same texel steps, depth values and channel arithmetic
+// as Span<kLutTex>, pixel for pixel, with the colour multiplied in the lanes
+// instead of looked up, and groups of eight that are wholly hidden skipping
+// the texel fetches.
+template <bool kZTest, bool kZWrite, int kBlend, bool k565>
+[[gnu::always_inline]] inline void SpanLut8(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRow,
+                                            int x0, int x1, const SpanStart& start) {
+  using F = Fmt<k565>;
+  constexpr bool kDepth = kZTest || kZWrite;
+  const uint16_t* const tex = s.tex;
+  const __m128i maskU = _mm_set1_epi32(s.maskU), maskV = _mm_set1_epi32(s.maskV);
+  const __m128i pitchShift = _mm_cvtsi32_si128(s.pitchShift);
+  const __m128i levR = _mm_set1_epi16(static_cast<short>(s.levelR));
+  const __m128i levG = _mm_set1_epi16(static_cast<short>(s.levelG));
+  const __m128i levB = _mm_set1_epi16(static_cast<short>(s.levelB));
+  const __m128i five = _mm_set1_epi16(31), gMask = _mm_set1_epi16(static_cast<short>(F::kGMask));
+  const __m128 z0 = _mm_set1_ps(start.z), dz = _mm_set1_ps(s.dz);
+
+  float q = start.q, su = start.s, sv = start.t;
+  int left = x1 - x0;
+  // 1/q at the span's start and at the end of its first block, in one divide.
+  float w = 1.0f, wEnd = 1.0f;
+  if (s.perspective) {
+    const float qEnd = q + s.dq * static_cast<float>(std::min(kBlock, left));
+    alignas(16) float r[4];
+    _mm_store_ps(r, _mm_div_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setr_ps(q, qEnd, 1.0f, 1.0f), _mm_set1_ps(1e-12f))));
+    w = r[0];
+    wEnd = r[1];
+  }
+  const __m128 size = _mm_setr_ps(static_cast<float>(s.texW), static_cast<float>(s.texH), static_cast<float>(s.texW),
+                                  static_cast<float>(s.texH));
+  const __m128 offset = _mm_setr_ps(static_cast<float>(s.offU), static_cast<float>(s.offV), static_cast<float>(s.offU),
+                                    static_cast<float>(s.offV));
+  int32_t iu = 0, iv = 0;
+  int x = x0;
+  bool first = true;
+  while (left > 0) {
+    const int n = std::min(kBlock, left);
+    left -= n;
+    const float fn = static_cast<float>(n);
+    const float su0 = su, sv0 = sv;
+    su += s.ds * fn;
+    sv += s.dt * fn;
+    q += s.dq * fn;
+    // Texel positions at the block's start (first block only) and end.
+    alignas(16) int32_t uv[4];
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(uv),
+        TexelFixed4(_mm_mul_ps(_mm_setr_ps(su0, sv0, su, sv), _mm_setr_ps(w, w, wEnd, wEnd)), size, offset));
+    if (first) {
+      iu = uv[0];
+      iv = uv[1];
+      first = false;
+    }
+    const int32_t nextU = uv[2], nextV = uv[3];
+    const int32_t du = static_cast<int32_t>((static_cast<int64_t>(nextU - iu) * kReciprocal[n]) >> 16);
+    const int32_t dv = static_cast<int32_t>((static_cast<int64_t>(nextV - iv) * kReciprocal[n]) >> 16);
+    if (s.perspective && left > 0)
+      wEnd = 1.0f / std::max(q + s.dq * static_cast<float>(std::min(kBlock, left)), 1e-12f);
+    const __m128i stepU = Steps4(du), stepU4 = _mm_slli_epi32(_mm_set1_epi32(du), 2);
+    const __m128i stepV = Steps4(dv), stepV4 = _mm_slli_epi32(_mm_set1_epi32(dv), 2);
+
+    Groups8<kDepth>(dstRow, zRow, x, x + n, x0, s.width, [&](uint16_t* d, float* zp, int k, __m128i pass) {
+      const int g = k - (x - x0);
+      // Wrapping: a group moved back to the row's end starts before the
+      // block, in lanes that are left out.
+      const uint32_t gu = static_cast<uint32_t>(iu) + static_cast<uint32_t>(g) * static_cast<uint32_t>(du);
+      const uint32_t gv = static_cast<uint32_t>(iv) + static_cast<uint32_t>(g) * static_cast<uint32_t>(dv);
+      if (kDepth) pass = Depth8<kZTest, kZWrite>(zp, z0, dz, k, pass);
+      if (_mm_movemask_epi8(pass) != 0) {
+        const __m128i u0 = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(gu)), stepU),
+                      u1 = _mm_add_epi32(u0, stepU4);
+        const __m128i v0 = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(gv)), stepV),
+                      v1 = _mm_add_epi32(v0, stepV4);
+        alignas(16) int32_t at[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                        _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(_mm_srai_epi32(v0, 8), maskV), pitchShift),
+                                      _mm_and_si128(_mm_srai_epi32(u0, 8), maskU)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + 4),
+                        _mm_add_epi32(_mm_sll_epi32(_mm_and_si128(_mm_srai_epi32(v1, 8), maskV), pitchShift),
+                                      _mm_and_si128(_mm_srai_epi32(u1, 8), maskU)));
+        __m128i t = _mm_cvtsi32_si128(tex[at[0]]);
+        t = _mm_insert_epi16(t, tex[at[1]], 1);
+        t = _mm_insert_epi16(t, tex[at[2]], 2);
+        t = _mm_insert_epi16(t, tex[at[3]], 3);
+        t = _mm_insert_epi16(t, tex[at[4]], 4);
+        t = _mm_insert_epi16(t, tex[at[5]], 5);
+        t = _mm_insert_epi16(t, tex[at[6]], 6);
+        t = _mm_insert_epi16(t, tex[at[7]], 7);
+        __m128i r = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(t, F::kRed), five), levR), 8);
+        __m128i gr = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(t, 5), gMask), levG), 8);
+        __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(t, five), levB), 8);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        if (kBlend == kAdd) {
+          r = _mm_min_epi16(_mm_add_epi16(r, _mm_and_si128(_mm_srli_epi16(old, F::kRed), five)), five);
+          gr = _mm_min_epi16(_mm_add_epi16(gr, _mm_and_si128(_mm_srli_epi16(old, 5), gMask)), gMask);
+          b = _mm_min_epi16(_mm_add_epi16(b, _mm_and_si128(old, five)), five);
+        }
+        const __m128i px = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, F::kRed), _mm_slli_epi16(gr, 5)), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_or_si128(_mm_and_si128(pass, px), _mm_andnot_si128(pass, old)));
+      }
+    });
+    x += n;
+    iu = nextU;
+    iv = nextV;
+  }
+}
+
 using SpanFn = void (*)(const SpanSetup&, uint16_t*, float*, int, int, const SpanStart&);
 
+// One triangle's rows, ready for the span loops: the plane of every
+// attribute, the edges and the rows and columns it may touch.
+struct TriangleRows {
+  float ax, ay;
+  float attr[8], ddx[8], ddy[8];
+  float v0x, v0y, v1x, v1y;
+  float longSlope, upperSlope, lowerSlope;
+  bool longOnLeft, flat;
+  int yStart, yEnd, clipX0, clipX1;
+  uint16_t* pixels;
+  int pitch;
+  float* depth;  // may be null
+  int depthPitch;
+  SpanStart start;  // the colour of a flat triangle
+};
+
+// Walks the rows with the span loop built in; returns the pixels covered.
+template <SpanFn kSpan>
+uint64_t Rows(const SpanSetup& setup, const TriangleRows& t) {
+  // A copy of its own: no pixel store can reach it, so what the span loop
+  // reads from it stays in registers from row to row.
+  const SpanSetup s = setup;
+  uint64_t covered = 0;
+  SpanStart st = t.start;
+  const __m128 base = _mm_loadu_ps(t.attr), ddx = _mm_loadu_ps(t.ddx), ddy = _mm_loadu_ps(t.ddy);
+  for (int y = t.yStart; y < t.yEnd; ++y) {
+    const float yc = static_cast<float>(y) + 0.5f;
+    const float xLong = t.v0x + (yc - t.v0y) * t.longSlope;
+    const float xShort = yc < t.v1y ? t.v0x + (yc - t.v0y) * t.upperSlope : t.v1x + (yc - t.v1y) * t.lowerSlope;
+    const float xl = t.longOnLeft ? xLong : xShort;
+    const float xr = t.longOnLeft ? xShort : xLong;
+    const int x0 = std::max(t.clipX0, CeilToInt(xl - 0.5f));
+    const int x1 = std::min(t.clipX1, CeilToInt(xr - 0.5f));
+    if (x0 >= x1) continue;
+    covered += static_cast<uint64_t>(x1 - x0);
+    const float px = static_cast<float>(x0) + 0.5f - t.ax, py = yc - t.ay;
+    // z, q, s and t side by side, each as attr + ddx * px + ddy * py.
+    const __m128 zqst =
+        _mm_add_ps(_mm_add_ps(base, _mm_mul_ps(ddx, _mm_set1_ps(px))), _mm_mul_ps(ddy, _mm_set1_ps(py)));
+    alignas(16) float v[4];
+    _mm_store_ps(v, zqst);
+    st.z = v[0];
+    st.q = v[1];
+    st.s = v[2];
+    st.t = v[3];
+    if (!t.flat) {
+      // Colours at both ends of the span, kept inside 0..255 so that the
+      // span loop needs no clamping: the step between them is linear.
+      const float last = static_cast<float>(x1 - x0 - 1);
+      int64_t lanes[4], steps[4];
+      for (int k = 0; k < 4; ++k) {
+        const float f0 = t.attr[4 + k] + t.ddx[4 + k] * px + t.ddy[4 + k] * py;
+        const float f1 = f0 + t.ddx[4 + k] * last;
+        const float c0 = std::min(std::max(f0, 0.0f), 255.99f);
+        const float c1 = std::min(std::max(f1, 0.0f), 255.99f);
+        lanes[k] = static_cast<int64_t>(c0 * 256.0f);
+        // Truncated toward zero: the last pixel never runs past the end.
+        const float slope = (c0 == f0 && c1 == f1) ? t.ddx[4 + k] : (last > 0 ? (c1 - c0) / last : 0.0f);
+        steps[k] = static_cast<int64_t>(slope * 256.0f);
+      }
+      for (int k = 0; k < 3; ++k) {
+        st.c[k] = static_cast<int32_t>(lanes[k]);
+        st.dc[k] = static_cast<int32_t>(steps[k]);
+      }
+      st.rgb = static_cast<uint64_t>((lanes[0] << 32) + (lanes[1] << 16) + lanes[2]);
+      st.drgb = static_cast<uint64_t>(steps[0] * (int64_t{1} << 32) + steps[1] * (int64_t{1} << 16) + steps[2]);
+      st.a = static_cast<uint32_t>(lanes[3] << 8);
+      st.da = static_cast<uint32_t>(static_cast<int32_t>(steps[3] * 256));
+    }
+    kSpan(s, t.pixels + static_cast<size_t>(y) * t.pitch,
+          t.depth ? t.depth + static_cast<size_t>(y) * t.depthPitch : nullptr, x0, x1, st);
+  }
+  return covered;
+}
+
+using RowsFn = uint64_t (*)(const SpanSetup&, const TriangleRows&);
+
 template <int kTex, bool kZTest, bool kZWrite, bool k565>
-SpanFn PickBlend(int blend) {
+RowsFn PickBlend(int blend) {
   switch (blend) {
-    case kOpaque: return &Span<kTex, kZTest, kZWrite, kOpaque, k565>;
-    case kAdd: return &Span<kTex, kZTest, kZWrite, kAdd, k565>;
-    case kAlpha: return &Span<kTex, kZTest, kZWrite, kAlpha, k565>;
-    default: return &Span<kTex, kZTest, kZWrite, kGeneral, k565>;
+    case kOpaque: return &Rows<&Span<kTex, kZTest, kZWrite, kOpaque, k565>>;
+    case kAdd: return &Rows<&Span<kTex, kZTest, kZWrite, kAdd, k565>>;
+    case kAlpha: return &Rows<&Span<kTex, kZTest, kZWrite, kAlpha, k565>>;
+    default: return &Rows<&Span<kTex, kZTest, kZWrite, kGeneral, k565>>;
   }
 }
 
 template <int kTex, bool k565>
-SpanFn PickDepth(bool ztest, bool zwrite, int blend) {
+RowsFn PickDepth(bool ztest, bool zwrite, int blend) {
   if (ztest) return zwrite ? PickBlend<kTex, true, true, k565>(blend) : PickBlend<kTex, true, false, k565>(blend);
   return zwrite ? PickBlend<kTex, false, true, k565>(blend) : PickBlend<kTex, false, false, k565>(blend);
 }
 
 template <bool kZTest, bool kZWrite, bool k565>
-SpanFn PickLut(int blend) {
+RowsFn PickLut(int blend, bool vector) {
   switch (blend) {
-    case kOpaque: return &Span<kLutTex, kZTest, kZWrite, kOpaque, k565>;
-    case kAdd: return &Span<kLutTex, kZTest, kZWrite, kAdd, k565>;
-    default: return PickBlend<kFastTex, kZTest, kZWrite, k565>(blend);
+    case kOpaque:
+      return vector ? &Rows<&SpanLut8<kZTest, kZWrite, kOpaque, k565>> : &Rows<&Span<kLutTex, kZTest, kZWrite, kOpaque, k565>>;
+    case kAdd:
+      return vector ? &Rows<&SpanLut8<kZTest, kZWrite, kAdd, k565>> : &Rows<&Span<kLutTex, kZTest, kZWrite, kAdd, k565>>;
+    default:
+      return PickBlend<kFastTex, kZTest, kZWrite, k565>(blend);
   }
 }
 
 template <bool k565>
-SpanFn PickTex(int tex, bool ztest, bool zwrite, int blend) {
+RowsFn PickTex(int tex, bool ztest, bool zwrite, int blend, bool vector) {
   switch (tex) {
     case kLutTex:
-      if (ztest) return zwrite ? PickLut<true, true, k565>(blend) : PickLut<true, false, k565>(blend);
-      return zwrite ? PickLut<false, true, k565>(blend) : PickLut<false, false, k565>(blend);
+      if (ztest) return zwrite ? PickLut<true, true, k565>(blend, vector) : PickLut<true, false, k565>(blend, vector);
+      return zwrite ? PickLut<false, true, k565>(blend, vector) : PickLut<false, false, k565>(blend, vector);
     case kFastTex: return PickDepth<kFastTex, k565>(ztest, zwrite, blend);
     case kAnyTex: return PickDepth<kAnyTex, k565>(ztest, zwrite, blend);
-    default: return PickDepth<kNoTex, k565>(ztest, zwrite, blend);
+    default:
+      if (vector && blend == kOpaque) {
+        if (ztest) return zwrite ? &Rows<&SpanShade8<true, true, k565>> : &Rows<&SpanShade8<true, false, k565>>;
+        return zwrite ? &Rows<&SpanShade8<false, true, k565>> : &Rows<&SpanShade8<false, false, k565>>;
+      }
+      return PickDepth<kNoTex, k565>(ztest, zwrite, blend);
   }
 }
 
-SpanFn PickSpan(bool target565, int tex, bool ztest, bool zwrite, int blend) {
-  return target565 ? PickTex<true>(tex, ztest, zwrite, blend) : PickTex<false>(tex, ztest, zwrite, blend);
+RowsFn PickSpan(bool target565, int tex, bool ztest, bool zwrite, int blend, bool vector) {
+  return target565 ? PickTex<true>(tex, ztest, zwrite, blend, vector)
+                   : PickTex<false>(tex, ztest, zwrite, blend, vector);
 }
 
 int BlendKindOf(const States& st) {
@@ -611,9 +921,14 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
       lutKey_ = key;
     }
     s.lut = &lut_;
+    s.levelR = static_cast<uint16_t>(lr);
+    s.levelG = static_cast<uint16_t>(lg);
+    s.levelB = static_cast<uint16_t>(lb);
     mode = kLutTex;
   }
-  const SpanFn span = PickSpan(color_->layout == PixelLayout::RGB565, mode, ztest, zwrite, BlendKindOf(states_));
+  s.width = color_->width;
+  const RowsFn rows =
+      PickSpan(color_->layout == PixelLayout::RGB565, mode, ztest, zwrite, BlendKindOf(states_), vectorSpans);
 
   // Walk rows from the top vertex down; pixel centres sit at +0.5, and a
   // pixel belongs to the triangle when its centre is inside or on a top or
@@ -635,49 +950,38 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
   // needs its colour set up once, not per row.
   const bool flat = ddx[4] == 0 && ddy[4] == 0 && ddx[5] == 0 && ddy[5] == 0 && ddx[6] == 0 && ddy[6] == 0 &&
                     ddx[7] == 0 && ddy[7] == 0;
-  SpanStart st{0, 0, 0, 0, 0, 0, 0, 0};
+  SpanStart st{0, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0}, {0, 0, 0}};  // the colour of a flat triangle
   auto lane = [](float c) { return static_cast<int64_t>(std::min(std::max(c, 0.0f), 255.99f) * 256.0f); };
   if (flat) {
     st.rgb = static_cast<uint64_t>((lane(a.attr[4]) << 32) + (lane(a.attr[5]) << 16) + lane(a.attr[6]));
+    for (int k = 0; k < 3; ++k) st.c[k] = static_cast<int32_t>(lane(a.attr[4 + k]));
     st.a = static_cast<uint32_t>(lane(a.attr[7]) << 8);
   }
-  for (int y = yStart; y < yEnd; ++y) {
-    const float yc = static_cast<float>(y) + 0.5f;
-    const float xLong = v0.x + (yc - v0.y) * longSlope;
-    const float xShort = yc < v1.y ? v0.x + (yc - v0.y) * upperSlope : v1.x + (yc - v1.y) * lowerSlope;
-    const float xl = longOnLeft ? xLong : xShort;
-    const float xr = longOnLeft ? xShort : xLong;
-    const int x0 = std::max(clipX0, CeilToInt(xl - 0.5f));
-    const int x1 = std::min(clipX1, CeilToInt(xr - 0.5f));
-    if (x0 >= x1) continue;
-    pixelsCovered += static_cast<uint64_t>(x1 - x0);
-    const float px = static_cast<float>(x0) + 0.5f - a.x, py = yc - a.y;
-    st.z = a.attr[0] + ddx[0] * px + ddy[0] * py;
-    st.q = a.attr[1] + ddx[1] * px + ddy[1] * py;
-    st.s = a.attr[2] + ddx[2] * px + ddy[2] * py;
-    st.t = a.attr[3] + ddx[3] * px + ddy[3] * py;
-    if (!flat) {
-      // Colours at both ends of the span, kept inside 0..255 so that the
-      // span loop needs no clamping: the step between them is linear.
-      const float last = static_cast<float>(x1 - x0 - 1);
-      int64_t lanes[4], steps[4];
-      for (int k = 0; k < 4; ++k) {
-        const float f0 = a.attr[4 + k] + ddx[4 + k] * px + ddy[4 + k] * py;
-        const float f1 = f0 + ddx[4 + k] * last;
-        const float c0 = std::min(std::max(f0, 0.0f), 255.99f);
-        const float c1 = std::min(std::max(f1, 0.0f), 255.99f);
-        lanes[k] = static_cast<int64_t>(c0 * 256.0f);
-        // Truncated toward zero: the last pixel never runs past the end.
-        const float slope = (c0 == f0 && c1 == f1) ? ddx[4 + k] : (last > 0 ? (c1 - c0) / last : 0.0f);
-        steps[k] = static_cast<int64_t>(slope * 256.0f);
-      }
-      st.rgb = static_cast<uint64_t>((lanes[0] << 32) + (lanes[1] << 16) + lanes[2]);
-      st.drgb = static_cast<uint64_t>(steps[0] * (int64_t{1} << 32) + steps[1] * (int64_t{1} << 16) + steps[2]);
-      st.a = static_cast<uint32_t>(lanes[3] << 8);
-      st.da = static_cast<uint32_t>(static_cast<int32_t>(steps[3] * 256));
-    }
-    span(s, base + static_cast<size_t>(y) * pitch, depth_ ? depth_->Row(y) : nullptr, x0, x1, st);
-  }
+  TriangleRows t;
+  t.ax = a.x;
+  t.ay = a.y;
+  std::memcpy(t.attr, a.attr, sizeof t.attr);
+  std::memcpy(t.ddx, ddx, sizeof t.ddx);
+  std::memcpy(t.ddy, ddy, sizeof t.ddy);
+  t.v0x = v0.x;
+  t.v0y = v0.y;
+  t.v1x = v1.x;
+  t.v1y = v1.y;
+  t.longSlope = longSlope;
+  t.upperSlope = upperSlope;
+  t.lowerSlope = lowerSlope;
+  t.longOnLeft = longOnLeft;
+  t.flat = flat;
+  t.yStart = yStart;
+  t.yEnd = yEnd;
+  t.clipX0 = clipX0;
+  t.clipX1 = clipX1;
+  t.pixels = base;
+  t.pitch = pitch;
+  t.depth = depth_ ? depth_->z.data() : nullptr;
+  t.depthPitch = depth_ ? depth_->width : 0;
+  t.start = st;
+  pixelsCovered += rows(s, t);
 }
 
 }  // namespace raster

@@ -85,6 +85,9 @@ class Rasterizer {
 
   Extents extents;
   uint64_t pixelsCovered = 0;  // pixels inside the drawn triangles, before the depth test
+  // Spans eight pixels at a time where a loop for it exists; tests turn it
+  // off to hold the wide loops against the one-pixel ones.
+  bool vectorSpans = true;
 
  private:
   struct ScreenVertex;
