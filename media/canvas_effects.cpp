@@ -267,7 +267,7 @@ int DrawWaveDistortion(int picture) {
     canvas->Blt(&dst1, source, &src1, DDBLT_WAIT, nullptr);
     canvas->Blt(&dst2, source, &src2, DDBLT_WAIT, nullptr);
     a += 10;
-    if (a >= 360) a = 0;  // a phase of 352 or 356 steps past 360 without reaching it
+    if (a >= 360) a = 0;  // most phases step past 360 (354 + 10) without landing on it: restart at 0 either way
   }
   return 1;
 }
