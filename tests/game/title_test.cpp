@@ -352,8 +352,9 @@ TEST_F(TitleTest, IntroWatchedWholeReachesTheMenu) {
   Start();
   Frame();
   const uint32_t begin = hooks::Clock();
-  // 51 + 33 + 3 x 101 + 3 x 9 + 33 frames, less the six on which a step that
-  // ended let the next one start.
+  // 51 + 33 + 3 x 101 + 3 x 9 + 33 frames, less the five on which a step that
+  // ended let the next one start: the ends of the logo fade and of the
+  // cross-fades into the title, presents, action and title2 pictures.
   EXPECT_EQ(FramesUntil([] { return g_titleState == TITLE_MENU; }), 442);
   EXPECT_EQ(g_introStep, 0);
   EXPECT_EQ(Played(), std::vector<int>{SOUND_STYLIST});
