@@ -86,14 +86,7 @@ MaterialImpl::~MaterialImpl() {
 }
 
 HRESULT MaterialImpl::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (riid == IID_IUnknown || riid == IID_IDirect3DMaterial2) {
-    AddRef();
-    *object = static_cast<IDirect3DMaterial2*>(this);
-    return S_OK;
-  }
-  return E_NOINTERFACE;
+  return AnswerQuery(riid, object, {&IID_IDirect3DMaterial2});
 }
 
 HRESULT MaterialImpl::SetMaterial(LPD3DMATERIAL material) {
@@ -130,14 +123,7 @@ TextureImpl::~TextureImpl() {
 }
 
 HRESULT TextureImpl::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (riid == IID_IUnknown || riid == IID_IDirect3DTexture2) {
-    AddRef();
-    *object = static_cast<IDirect3DTexture2*>(this);
-    return S_OK;
-  }
-  return E_NOINTERFACE;
+  return AnswerQuery(riid, object, {&IID_IDirect3DTexture2});
 }
 
 HRESULT TextureImpl::GetHandle(IDirect3DDevice2* device, D3DTEXTUREHANDLE* handle) {
@@ -166,14 +152,7 @@ HRESULT CreateTextureFromPixels(SharedPixels pixels, IDirect3DTexture2** texture
 // --- Viewport -------------------------------------------------------------------
 
 HRESULT ViewportImpl::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (riid == IID_IUnknown || riid == IID_IDirect3DViewport || riid == IID_IDirect3DViewport2) {
-    AddRef();
-    *object = static_cast<IDirect3DViewport2*>(this);
-    return S_OK;
-  }
-  return E_NOINTERFACE;
+  return AnswerQuery(riid, object, {&IID_IDirect3DViewport, &IID_IDirect3DViewport2});
 }
 
 RECT ViewportImpl::RectOn(int targetWidth, int targetHeight) const {
@@ -224,14 +203,7 @@ DeviceImpl::~DeviceImpl() {
 }
 
 HRESULT DeviceImpl::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (riid == IID_IUnknown || riid == IID_IDirect3DDevice2) {
-    AddRef();
-    *object = static_cast<IDirect3DDevice2*>(this);
-    return S_OK;
-  }
-  return E_NOINTERFACE;
+  return AnswerQuery(riid, object, {&IID_IDirect3DDevice2});
 }
 
 HRESULT DeviceImpl::BeginScene() {

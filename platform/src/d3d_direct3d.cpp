@@ -86,17 +86,10 @@ bool Offered(REFGUID guid) {
   return false;
 }
 
-class Direct3DImpl final : public RefCounted<IDirect3D2> {
+class Direct3DImpl final : public ComObject<IDirect3D2> {
  public:
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IDirect3D2) {
-      AddRef();
-      *object = static_cast<IDirect3D2*>(this);
-      return S_OK;
-    }
-    return E_NOINTERFACE;
+    return AnswerQuery(riid, object, {&IID_IDirect3D2});
   }
 
   HRESULT EnumDevices(LPD3DENUMDEVICESCALLBACK callback, LPVOID context) override {

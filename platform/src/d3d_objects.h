@@ -5,28 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "com_object.h"
 #include "d3d_internal.h"
 #include "raster/raster.h"
 
 namespace platform {
 namespace d3d {
 
-// Reference counting shared by every object here.
-template <class Interface>
-class RefCounted : public Interface {
- public:
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  ULONG refs_ = 1;
-};
-
-class MaterialImpl final : public RefCounted<IDirect3DMaterial2> {
+class MaterialImpl final : public ComObject<IDirect3DMaterial2> {
  public:
   MaterialImpl();
   ~MaterialImpl() override;
@@ -43,7 +29,7 @@ class MaterialImpl final : public RefCounted<IDirect3DMaterial2> {
   D3DMATERIALHANDLE handle_ = 0;
 };
 
-class TextureImpl final : public RefCounted<IDirect3DTexture2> {
+class TextureImpl final : public ComObject<IDirect3DTexture2> {
  public:
   explicit TextureImpl(SharedPixels pixels) : pixels_(std::move(pixels)) {}
   ~TextureImpl() override;
@@ -58,7 +44,7 @@ class TextureImpl final : public RefCounted<IDirect3DTexture2> {
   D3DTEXTUREHANDLE handle_ = 0;
 };
 
-class ViewportImpl final : public RefCounted<IDirect3DViewport2> {
+class ViewportImpl final : public ComObject<IDirect3DViewport2> {
  public:
   HRESULT QueryInterface(REFIID riid, void** object) override;
   void SetRect(int x, int y, int width, int height) {
@@ -76,7 +62,7 @@ class ViewportImpl final : public RefCounted<IDirect3DViewport2> {
   bool hasRect_ = false;
 };
 
-class DeviceImpl final : public RefCounted<IDirect3DDevice2> {
+class DeviceImpl final : public ComObject<IDirect3DDevice2> {
  public:
   DeviceImpl(SharedPixels target, bool withDepth);
   ~DeviceImpl() override;

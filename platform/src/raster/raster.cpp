@@ -128,6 +128,9 @@ struct SpanStart {
   uint32_t a, da;
   // The same red, green and blue, each 8.8 on its own, for the wide loops.
   int32_t c[3], dc[3];
+  // 1/q at the span's start and at the end of its first block, worked out by
+  // the row walk for loops that ask for it (two rows share one divide).
+  float w, wEnd;
 };
 
 // Channel positions of a target layout known at compile time.
@@ -446,11 +449,8 @@ template <bool kZTest, bool kZWrite, int kBlend, bool k565>
   // 1/q at the span's start and at the end of its first block, in one divide.
   float w = 1.0f, wEnd = 1.0f;
   if (s.perspective) {
-    const float qEnd = q + s.dq * static_cast<float>(std::min(kBlock, left));
-    alignas(16) float r[4];
-    _mm_store_ps(r, _mm_div_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setr_ps(q, qEnd, 1.0f, 1.0f), _mm_set1_ps(1e-12f))));
-    w = r[0];
-    wEnd = r[1];
+    w = start.w;
+    wEnd = start.wEnd;
   }
   const __m128 size = _mm_setr_ps(static_cast<float>(s.texW), static_cast<float>(s.texH), static_cast<float>(s.texW),
                                   static_cast<float>(s.texH));
@@ -534,6 +534,12 @@ template <bool kZTest, bool kZWrite, int kBlend, bool k565>
 
 using SpanFn = void (*)(const SpanSetup&, uint16_t*, float*, int, int, const SpanStart&);
 
+// A row found to hold pixels, waiting for its span.
+struct RowSpan {
+  int y, x0, x1;
+  float px, py;
+};
+
 // One triangle's rows, ready for the span loops: the plane of every
 // attribute, the edges and the rows and columns it may touch.
 struct TriangleRows {
@@ -551,60 +557,87 @@ struct TriangleRows {
 };
 
 // Walks the rows with the span loop built in; returns the pixels covered.
-template <SpanFn kSpan>
+// With kWantW the rows go two at a time so that their 1/q values (span start
+// and first block end of each) come from one divide instead of two in a row.
+template <SpanFn kSpan, bool kWantW = false>
 uint64_t Rows(const SpanSetup& setup, const TriangleRows& t) {
   // A copy of its own: no pixel store can reach it, so what the span loop
   // reads from it stays in registers from row to row.
   const SpanSetup s = setup;
   uint64_t covered = 0;
   SpanStart st = t.start;
+  st.w = st.wEnd = 1.0f;
   const __m128 base = _mm_loadu_ps(t.attr), ddx = _mm_loadu_ps(t.ddx), ddy = _mm_loadu_ps(t.ddy);
-  for (int y = t.yStart; y < t.yEnd; ++y) {
-    const float yc = static_cast<float>(y) + 0.5f;
-    const float xLong = t.v0x + (yc - t.v0y) * t.longSlope;
-    const float xShort = yc < t.v1y ? t.v0x + (yc - t.v0y) * t.upperSlope : t.v1x + (yc - t.v1y) * t.lowerSlope;
-    const float xl = t.longOnLeft ? xLong : xShort;
-    const float xr = t.longOnLeft ? xShort : xLong;
-    const int x0 = std::max(t.clipX0, CeilToInt(xl - 0.5f));
-    const int x1 = std::min(t.clipX1, CeilToInt(xr - 0.5f));
-    if (x0 >= x1) continue;
-    covered += static_cast<uint64_t>(x1 - x0);
-    const float px = static_cast<float>(x0) + 0.5f - t.ax, py = yc - t.ay;
-    // z, q, s and t side by side, each as attr + ddx * px + ddy * py.
-    const __m128 zqst =
-        _mm_add_ps(_mm_add_ps(base, _mm_mul_ps(ddx, _mm_set1_ps(px))), _mm_mul_ps(ddy, _mm_set1_ps(py)));
-    alignas(16) float v[4];
-    _mm_store_ps(v, zqst);
-    st.z = v[0];
-    st.q = v[1];
-    st.s = v[2];
-    st.t = v[3];
-    if (!t.flat) {
-      // Colours at both ends of the span, kept inside 0..255 so that the
-      // span loop needs no clamping: the step between them is linear.
-      const float last = static_cast<float>(x1 - x0 - 1);
-      int64_t lanes[4], steps[4];
-      for (int k = 0; k < 4; ++k) {
-        const float f0 = t.attr[4 + k] + t.ddx[4 + k] * px + t.ddy[4 + k] * py;
-        const float f1 = f0 + t.ddx[4 + k] * last;
-        const float c0 = std::min(std::max(f0, 0.0f), 255.99f);
-        const float c1 = std::min(std::max(f1, 0.0f), 255.99f);
-        lanes[k] = static_cast<int64_t>(c0 * 256.0f);
-        // Truncated toward zero: the last pixel never runs past the end.
-        const float slope = (c0 == f0 && c1 == f1) ? t.ddx[4 + k] : (last > 0 ? (c1 - c0) / last : 0.0f);
-        steps[k] = static_cast<int64_t>(slope * 256.0f);
-      }
-      for (int k = 0; k < 3; ++k) {
-        st.c[k] = static_cast<int32_t>(lanes[k]);
-        st.dc[k] = static_cast<int32_t>(steps[k]);
-      }
-      st.rgb = static_cast<uint64_t>((lanes[0] << 32) + (lanes[1] << 16) + lanes[2]);
-      st.drgb = static_cast<uint64_t>(steps[0] * (int64_t{1} << 32) + steps[1] * (int64_t{1} << 16) + steps[2]);
-      st.a = static_cast<uint32_t>(lanes[3] << 8);
-      st.da = static_cast<uint32_t>(static_cast<int32_t>(steps[3] * 256));
+  constexpr int kBatch = kWantW ? 2 : 1;
+  int y = t.yStart;
+  while (y < t.yEnd) {
+    RowSpan rows[kBatch];
+    int n = 0;
+    for (; y < t.yEnd && n < kBatch; ++y) {
+      const float yc = static_cast<float>(y) + 0.5f;
+      const float xLong = t.v0x + (yc - t.v0y) * t.longSlope;
+      const float xShort = yc < t.v1y ? t.v0x + (yc - t.v0y) * t.upperSlope : t.v1x + (yc - t.v1y) * t.lowerSlope;
+      const float xl = t.longOnLeft ? xLong : xShort;
+      const float xr = t.longOnLeft ? xShort : xLong;
+      const int x0 = std::max(t.clipX0, CeilToInt(xl - 0.5f));
+      const int x1 = std::min(t.clipX1, CeilToInt(xr - 0.5f));
+      if (x0 >= x1) continue;
+      rows[n++] = RowSpan{y, x0, x1, static_cast<float>(x0) + 0.5f - t.ax, yc - t.ay};
     }
-    kSpan(s, t.pixels + static_cast<size_t>(y) * t.pitch,
-          t.depth ? t.depth + static_cast<size_t>(y) * t.depthPitch : nullptr, x0, x1, st);
+    // z, q, s and t side by side, each as attr + ddx * px + ddy * py.
+    alignas(16) float v[kBatch][4];
+    for (int i = 0; i < n; ++i)
+      _mm_store_ps(v[i], _mm_add_ps(_mm_add_ps(base, _mm_mul_ps(ddx, _mm_set1_ps(rows[i].px))),
+                                    _mm_mul_ps(ddy, _mm_set1_ps(rows[i].py))));
+    alignas(16) float w[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (kWantW && s.perspective && n > 0) {
+      float qs[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+      for (int i = 0; i < n; ++i) {
+        qs[2 * i] = v[i][1];
+        qs[2 * i + 1] = v[i][1] + s.dq * static_cast<float>(std::min(kBlock, rows[i].x1 - rows[i].x0));
+      }
+      _mm_store_ps(w, _mm_div_ps(_mm_set1_ps(1.0f),
+                                 _mm_max_ps(_mm_setr_ps(qs[0], qs[1], qs[2], qs[3]), _mm_set1_ps(1e-12f))));
+    }
+    for (int i = 0; i < n; ++i) {
+      const int x0 = rows[i].x0, x1 = rows[i].x1;
+      const float px = rows[i].px, py = rows[i].py;
+      covered += static_cast<uint64_t>(x1 - x0);
+      st.z = v[i][0];
+      st.q = v[i][1];
+      st.s = v[i][2];
+      st.t = v[i][3];
+      if (kWantW) {
+        st.w = w[2 * i];
+        st.wEnd = w[2 * i + 1];
+      }
+      if (!t.flat) {
+        // Colours at both ends of the span, kept inside 0..255 so that the
+        // span loop needs no clamping: the step between them is linear.
+        const float last = static_cast<float>(x1 - x0 - 1);
+        int64_t lanes[4], steps[4];
+        for (int k = 0; k < 4; ++k) {
+          const float f0 = t.attr[4 + k] + t.ddx[4 + k] * px + t.ddy[4 + k] * py;
+          const float f1 = f0 + t.ddx[4 + k] * last;
+          const float c0 = std::min(std::max(f0, 0.0f), 255.99f);
+          const float c1 = std::min(std::max(f1, 0.0f), 255.99f);
+          lanes[k] = static_cast<int64_t>(c0 * 256.0f);
+          // Truncated toward zero: the last pixel never runs past the end.
+          const float slope = (c0 == f0 && c1 == f1) ? t.ddx[4 + k] : (last > 0 ? (c1 - c0) / last : 0.0f);
+          steps[k] = static_cast<int64_t>(slope * 256.0f);
+        }
+        for (int k = 0; k < 3; ++k) {
+          st.c[k] = static_cast<int32_t>(lanes[k]);
+          st.dc[k] = static_cast<int32_t>(steps[k]);
+        }
+        st.rgb = static_cast<uint64_t>((lanes[0] << 32) + (lanes[1] << 16) + lanes[2]);
+        st.drgb = static_cast<uint64_t>(steps[0] * (int64_t{1} << 32) + steps[1] * (int64_t{1} << 16) + steps[2]);
+        st.a = static_cast<uint32_t>(lanes[3] << 8);
+        st.da = static_cast<uint32_t>(static_cast<int32_t>(steps[3] * 256));
+      }
+      kSpan(s, t.pixels + static_cast<size_t>(rows[i].y) * t.pitch,
+            t.depth ? t.depth + static_cast<size_t>(rows[i].y) * t.depthPitch : nullptr, x0, x1, st);
+    }
   }
   return covered;
 }
@@ -631,9 +664,9 @@ template <bool kZTest, bool kZWrite, bool k565>
 RowsFn PickLut(int blend, bool vector) {
   switch (blend) {
     case kOpaque:
-      return vector ? &Rows<&SpanLut8<kZTest, kZWrite, kOpaque, k565>> : &Rows<&Span<kLutTex, kZTest, kZWrite, kOpaque, k565>>;
+      return vector ? &Rows<&SpanLut8<kZTest, kZWrite, kOpaque, k565>, true> : &Rows<&Span<kLutTex, kZTest, kZWrite, kOpaque, k565>>;
     case kAdd:
-      return vector ? &Rows<&SpanLut8<kZTest, kZWrite, kAdd, k565>> : &Rows<&Span<kLutTex, kZTest, kZWrite, kAdd, k565>>;
+      return vector ? &Rows<&SpanLut8<kZTest, kZWrite, kAdd, k565>, true> : &Rows<&Span<kLutTex, kZTest, kZWrite, kAdd, k565>>;
     default:
       return PickBlend<kFastTex, kZTest, kZWrite, k565>(blend);
   }
@@ -950,7 +983,7 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
   // needs its colour set up once, not per row.
   const bool flat = ddx[4] == 0 && ddy[4] == 0 && ddx[5] == 0 && ddy[5] == 0 && ddx[6] == 0 && ddy[6] == 0 &&
                     ddx[7] == 0 && ddy[7] == 0;
-  SpanStart st{0, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0}, {0, 0, 0}};  // the colour of a flat triangle
+  SpanStart st{0, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0}, {0, 0, 0}, 1.0f, 1.0f};  // the colour of a flat triangle
   auto lane = [](float c) { return static_cast<int64_t>(std::min(std::max(c, 0.0f), 255.99f) * 256.0f); };
   if (flat) {
     st.rgb = static_cast<uint64_t>((lane(a.attr[4]) << 32) + (lane(a.attr[5]) << 16) + lane(a.attr[6]));
