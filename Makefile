@@ -25,11 +25,12 @@ content: build-play
 	fi
 
 play: content
-	@if [ -x $(BUILD_PLAY)/game/vurodavavazu ]; then \
-	  cd $(CONTENT) && "$(CURDIR)/$(BUILD_PLAY)/game/vurodavavazu"; \
-	else \
-	  echo "The platform and tools are built; the game itself is not part of this build yet."; \
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ] && [ "$$VDV_BACKEND" != headless ]; then \
+	  echo "No display found (DISPLAY or WAYLAND_DISPLAY): the game needs a graphical session."; \
+	  echo "It is built in $(BUILD_PLAY)/game and its content written in $(CONTENT)/."; \
+	  exit 1; \
 	fi
+	cd $(CONTENT) && "$(CURDIR)/$(BUILD_PLAY)/game/vurodavavazu"
 
 test: deps
 	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVDV_SANITIZE=ON
