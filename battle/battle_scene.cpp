@@ -1,7 +1,10 @@
-// The battle scene.
+// The battle scene. No battle can start yet (StartGame still fails), so this
+// scene is never reached.
 #include "battle/battle_scene.h"
 
-// Placeholder until the battle exists. The scene table needs its entry, but
-// the title only switches to the battle after StartGame succeeds, which it
-// does not yet, so this never runs.
 int RunBattleScene() { return 1; }
+int BattleTick() { return 1; }
+int StepLightFade(int fadeIn) { return 0; }
+void TickCountdowns() {}
+void SelectP2Enemy() {}
+void PlayDemoInput() {}

@@ -1,7 +1,15 @@
 // Starting a game from the title. Defined in battle/game_start.cpp.
 #pragma once
 
+#include "shared/platform_types.h"
+
 // Builds (once per run) and resets the player, loads the stage meshes, sets up
 // the screen quads, starts the fade-in, the play clock and the background
 // loops, and enters the first stage; 1 on success, 0 when loading failed.
 int StartGame();
+
+// Builds the player's objects once per run and resets the player's values at
+// every game start; 1 on success, 0 at the first failing step.
+int LoadPlayer();
+// Gives every frame below `frame` (children first) a unique numbered name.
+void NameFramesRecursively(IDirect3DRMFrame2* frame);

@@ -8,7 +8,7 @@
 #include "platform/winmain.h"
 
 #include "battle/battle_scene.h"
-#include "battle/effect_builders.h"
+#include "battle/effects/effect_builders.h"
 #include "battle/startup_content.h"
 #include "media/graphics.h"
 #include "media/input.h"

@@ -1,6 +1,7 @@
 // The ending. Only the battle's final stage leads here, and no battle can
-// start yet (StartGame still fails), so this scene is never reached; until it
-// is built it only hands the idle pass back.
+// start yet (StartGame still fails), so this scene is never reached.
 #include "screens/ending.h"
 
 int RunEndingScene() { return 1; }
+int UpdateEnding() { return 1; }
+int CaptureScreenTexture() { return 0; }

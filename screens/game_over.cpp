@@ -1,6 +1,6 @@
 // The game-over screen. Only the battle leads here, and no battle can start
-// yet (StartGame still fails), so this scene is never reached; until it is
-// built it only hands the idle pass back.
+// yet (StartGame still fails), so this scene is never reached.
 #include "screens/game_over.h"
 
 int RunGameOverScene() { return 1; }
+int UpdateGameOver() { return 1; }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/effect_builders.h"
-#include "battle/effect_table.h"
+#include "battle/effects/effect_builders.h"
+#include "battle/effects/effect_table.h"
 #include "battle/game_globals.h"
 #include "battle_startup_support.h"
 #include "game_run.h"

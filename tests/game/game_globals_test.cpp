@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/effect_builders.h"
+#include "battle/effects/effect_builders.h"
 #include "battle/game_globals.h"
 #include "battle_startup_support.h"
 #include "platform/dsound.h"

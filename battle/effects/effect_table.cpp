@@ -1,34 +1,39 @@
-// The per-tick dispatch of the effect records. The updaters themselves are
-// written with their effects; until an updater exists its entry stays null
-// and its record is simply not advanced.
-#include "battle/effect_table.h"
+// The per-tick dispatch of the effect records.
+#include "battle/effects/effect_table.h"
+
+#include "battle/effects/aura_effects.h"
+#include "battle/effects/character_effects.h"
+#include "battle/effects/enemy_attack_effects.h"
+#include "battle/effects/explosion.h"
+#include "battle/effects/fire_thunder.h"
+#include "battle/effects/stage_effects.h"
 
 const EffectUpdateFunction g_effectUpdateTable[11] = {
-    nullptr,  // UpdateHealEffect
-    nullptr,  // UpdateWindEffect
-    nullptr,  // UpdateSparkleEffect
-    nullptr,  // UpdateFireEffect
-    nullptr,  // UpdateThunderEffect
-    nullptr,  // UpdateExplosionEffect
-    nullptr,  // UpdateBossFlameEffect
-    nullptr,  // UpdateFireballEffect
-    nullptr,  // UpdateMagicCircleEffect
-    nullptr,  // UpdateWaterZoneEffect
-    nullptr,  // UpdateFogEffect
+    UpdateHealEffect,
+    UpdateWindEffect,
+    UpdateSparkleEffect,
+    UpdateFireEffect,
+    UpdateThunderEffect,
+    UpdateExplosionEffect,
+    UpdateBossFlameEffect,
+    UpdateFireballEffect,
+    UpdateMagicCircleEffect,
+    UpdateWaterZoneEffect,
+    UpdateFogEffect,
 };
 
 const CharacterEffectFunction g_characterEffectTable[3] = {
-    nullptr,  // UpdateImpactRing
-    nullptr,  // UpdateGuardRing
-    nullptr,  // UpdateHitFlash
+    UpdateImpactRing,
+    UpdateGuardRing,
+    UpdateHitFlash,
 };
 
 namespace {
 
-// Called on every tick whatever their state; null until they are written.
-constexpr EffectUpdateFunction kConeBlastUpdater = nullptr;  // UpdateConeBlastEffect
-constexpr EffectUpdateFunction kChargeAuraUpdater = nullptr;  // UpdateChargeAura
-constexpr CharacterEffectFunction kBombUpdater = nullptr;     // UpdateBombEffect
+// Called on every tick whatever their state.
+constexpr EffectUpdateFunction kConeBlastUpdater = UpdateConeBlastEffect;
+constexpr EffectUpdateFunction kChargeAuraUpdater = UpdateChargeAura;
+constexpr CharacterEffectFunction kBombUpdater = UpdateBombEffect;
 
 constexpr int kFirstSceneEffect = FX_HEAL;
 constexpr int kSceneEffectCount = 11;

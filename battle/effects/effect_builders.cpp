@@ -6,7 +6,7 @@
 // could not be made gets no frame and no strip either: every strip in the
 // scene has a material to draw with, and a record missing any of its objects
 // is never handed to an updater (EffectRecordBuilt).
-#include "battle/effect_builders.h"
+#include "battle/effects/effect_builders.h"
 
 #include "platform/d3d.h"
 #include "platform/d3drm.h"

@@ -1,7 +1,7 @@
 // Builders of the effect records: root frame, part array, and per part a
 // material, a frame and an effect strip from the shared vertex tables. Every
 // builder leaves its effect parked and its state untouched; 1 built, 0 failed.
-// Defined in battle/effect_builders.cpp (the vertex tables in
+// Defined in battle/effects/effect_builders.cpp (the vertex tables in
 // shared/vertex_tables.cpp).
 #pragma once
 

@@ -1,6 +1,6 @@
 // Per-tick dispatch of the effect records (g_effects, EffectId, EffectState and
 // CharacterEffectKind are in "shared/effects.h"). An effect is started or
-// stopped only by writing its record's state. Defined in battle/effect_table.cpp.
+// stopped only by writing its record's state. Defined in battle/effects/effect_table.cpp.
 #pragma once
 
 #include "shared/effects.h"

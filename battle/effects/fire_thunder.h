@@ -1,0 +1,7 @@
+// The fire and thunder spells. Defined in battle/effects/fire_thunder.cpp.
+#pragma once
+
+#include "shared/platform_types.h"
+
+void UpdateFireEffect();
+void UpdateThunderEffect();

@@ -1,0 +1,18 @@
+// The player's cuts: the A, B and BA combos, the finisher and the dash slashes. Defined in battle/player/cut_states.cpp.
+#pragma once
+
+#include "shared/platform_types.h"
+
+int UpdatePlayerSlashA1();
+int UpdatePlayerSlashA2();
+int UpdatePlayerSlashA3();
+int UpdatePlayerSlashB1();
+int UpdatePlayerSlashB2();
+int UpdatePlayerSlashB3();
+int UpdatePlayerSlashB4();
+int UpdatePlayerSlashBA2();
+int UpdatePlayerSlashBA3();
+int UpdatePlayerSlashBA4();
+int UpdatePlayerFinisher();
+int UpdatePlayerDashSlashA();
+int UpdatePlayerDashSlashB();
