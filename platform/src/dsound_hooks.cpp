@@ -8,16 +8,22 @@ namespace platform {
 namespace sound {
 namespace {
 
-// Game-thread state only: the audio thread never logs.
+// Game-thread state only: the audio thread never logs. Plays and stops are
+// recorded only once a test has asked (hooks::ResetAll or RecordSounds): the
+// game itself plays sounds on every tick and must not keep a growing record.
 struct HookState {
   bool deviceMissing = false;
+  bool recording = false;
   std::vector<hooks::SoundEvent> log;
 };
 
 HookState& State() {
   static HookState* state = [] {
     auto* s = new HookState;
-    fault::RegisterReset([s] { *s = HookState{}; });
+    fault::RegisterReset([s] {
+      *s = HookState{};
+      s->recording = true;
+    });
     return s;
   }();
   return *state;
@@ -28,6 +34,7 @@ HookState& State() {
 bool& DeviceMissing() { return State().deviceMissing; }
 
 void RecordPlayStop(int bufferId, bool play, bool looping) {
+  if (!State().recording) return;
   State().log.push_back({bufferId, play ? hooks::SoundAction::Play : hooks::SoundAction::Stop, looping});
 }
 
@@ -53,6 +60,7 @@ int SoundBufferId(IDirectSoundBuffer* buffer) { return buffer ? sound::BufferIdO
 
 std::vector<SoundEvent> SoundLog() { return sound::State().log; }
 void ClearSoundLog() { sound::State().log.clear(); }
+void RecordSounds(bool on) { sound::State().recording = on; }
 
 }  // namespace hooks
 }  // namespace platform

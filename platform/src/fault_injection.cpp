@@ -1,5 +1,6 @@
 #include "fault_injection.h"
 
+#include <climits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -11,10 +12,11 @@
 namespace platform {
 namespace {
 
+// Call counts are 64-bit: a long run of the game makes billions of calls.
 struct FaultPlan {
-  std::map<std::string, int> calls;
-  std::map<std::string, std::set<int>> failAt;
-  std::map<std::string, int> failFrom;
+  std::map<std::string, long long> calls;
+  std::map<std::string, std::set<long long>> failAt;
+  std::map<std::string, long long> failFrom;
 };
 
 // The audio thread never touches faults, but keep the table safe anyway.
@@ -39,7 +41,7 @@ bool ShouldFail(const char* operation) {
   std::lock_guard<std::mutex> lock(PlanMutex());
   FaultPlan& plan = Plan();
   const std::string name(operation);
-  const int n = ++plan.calls[name];
+  const long long n = ++plan.calls[name];
   auto at = plan.failAt.find(name);
   if (at != plan.failAt.end() && at->second.count(n)) return true;
   auto from = plan.failFrom.find(name);
@@ -72,7 +74,8 @@ void ResetFaults() {
 int CallCount(const std::string& operation) {
   std::lock_guard<std::mutex> lock(PlanMutex());
   auto it = Plan().calls.find(operation);
-  return it == Plan().calls.end() ? 0 : it->second;
+  if (it == Plan().calls.end()) return 0;
+  return it->second > INT_MAX ? INT_MAX : static_cast<int>(it->second);
 }
 
 void ResetAll() {

@@ -10,6 +10,7 @@
 
 #include "fault_injection.h"
 #include "path_lookup.h"
+#include "regular_file.h"
 #include "platform/kernel32.h"
 
 namespace {
@@ -76,16 +77,10 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, 
   // Truncating needs write access, as on Windows.
   if ((flags & O_TRUNC) && !write) return INVALID_HANDLE_VALUE;
   flags |= (read && write) ? O_RDWR : write ? O_WRONLY : O_RDONLY;
-  flags |= O_CLOEXEC;
 
-  const std::string path = platform::ResolvePathNoCase(fileName);
-  const int fd = ::open(path.c_str(), flags, 0644);
+  // Folders, FIFOs and devices are not files; a FIFO must not block the open.
+  const int fd = platform::OpenRegularFile(platform::ResolvePathNoCase(fileName), flags);
   if (fd < 0) return INVALID_HANDLE_VALUE;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // folders are not files
-    ::close(fd);
-    return INVALID_HANDLE_VALUE;
-  }
   return Register({fd, read, write});
 }
 

@@ -1,8 +1,11 @@
 // The RIFF reader. A file is read whole at open (wave files are small), and
 // every chunk header is checked against the bytes its parent and the file
 // really hold before anything is taken from it.
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,11 +14,12 @@
 #include "fault_injection.h"
 #include "path_lookup.h"
 #include "platform/winmm.h"
+#include "regular_file.h"
 
 namespace {
 
 // Far above any wave file of the game; refuses to swallow a wrong file whole.
-constexpr std::streamoff kLargestFile = std::streamoff(256) << 20;
+constexpr size_t kLargestFile = size_t(256) << 20;
 
 struct MmioFile {
   std::vector<unsigned char> bytes;
@@ -46,6 +50,19 @@ DWORD ReadDword(const MmioFile& file, uint64_t at) {
   return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
 }
 
+// Reads the open file to its end; false past kLargestFile or on an error.
+bool ReadWhole(int fd, std::vector<unsigned char>& bytes) {
+  unsigned char block[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (bytes.size() + static_cast<size_t>(got) > kLargestFile) return false;
+    bytes.insert(bytes.end(), block, block + got);
+  }
+}
+
 uint64_t PaddedEnd(uint64_t dataOffset, uint64_t size) { return dataOffset + size + (size & 1); }
 
 }  // namespace
@@ -53,14 +70,13 @@ uint64_t PaddedEnd(uint64_t dataOffset, uint64_t size) { return dataOffset + siz
 HMMIO mmioOpenA(LPSTR fileName, LPMMIOINFO, DWORD flags) {
   if (platform::fault::ShouldFail("mmioOpenA")) return nullptr;
   if (!fileName || (flags & (MMIO_WRITE | MMIO_READWRITE))) return nullptr;  // reading only
-  std::ifstream in(platform::ResolvePathNoCase(fileName), std::ios::binary | std::ios::ate);
-  if (!in) return nullptr;
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size > kLargestFile) return nullptr;
+  // A FIFO or a folder named like a wave is refused without blocking.
+  const int fd = platform::OpenRegularFile(platform::ResolvePathNoCase(fileName), O_RDONLY);
+  if (fd < 0) return nullptr;
   auto file = std::make_unique<MmioFile>();
-  file->bytes.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(file->bytes.data()), size)) return nullptr;
+  const bool read = ReadWhole(fd, file->bytes);
+  ::close(fd);
+  if (!read) return nullptr;
 
   MmioTable& table = Table();
   std::lock_guard<std::mutex> lock(table.mutex);

@@ -321,6 +321,21 @@ TEST_F(SoundTest, EveryPlayAndStopIsLogged) {
   EXPECT_TRUE(hooks::SoundLog().empty());
 }
 
+// The game plays sounds on every tick for as long as it runs; nothing may be
+// kept per play unless a test asked for the record.
+TEST_F(SoundTest, PlaysAreNotRecordedUnlessATestAsks) {
+  IDirectSoundBuffer* a = Loaded(Ramp(10, 1));
+  hooks::RecordSounds(false);
+  for (int i = 0; i < 200000; ++i) {
+    a->Play(0, 0, 0);
+    a->Stop();
+  }
+  EXPECT_TRUE(hooks::SoundLog().empty());
+  hooks::RecordSounds(true);
+  a->Play(0, 0, 0);
+  EXPECT_EQ(hooks::SoundLog().size(), 1u);
+}
+
 TEST_F(SoundTest, BuffersOutliveTheDeviceObjectAndReleaseWhilePlaying) {
   IDirectSoundBuffer* keep = Loaded(Ramp(100, 10));
   IDirectSoundBuffer* gone = Loaded(Ramp(100, 10));

@@ -73,6 +73,11 @@ TEST_F(Files, MissingFilesFoldersAndInvalidHandlesFailHarmlessly) {
   EXPECT_NE(::stat(Path("se.dat").c_str(), &info), 0) << "opening to read creates nothing";
   ::mkdir(Path("Bmp").c_str(), 0755);
   EXPECT_EQ(OpenRead("Bmp"), INVALID_HANDLE_VALUE);  // a folder is not a file
+  // Nor is a FIFO, and opening one must not wait for a writer.
+  ASSERT_EQ(::mkfifo(Path("se.dat").c_str(), 0644), 0);
+  EXPECT_EQ(OpenRead("se.dat"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFileA(Path("se.dat").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
+            INVALID_HANDLE_VALUE);
   EXPECT_EQ(CreateFileA(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
 
   // The game reads "se.dat" without testing the open: ReadFile on the

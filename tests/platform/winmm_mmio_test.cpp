@@ -2,6 +2,7 @@
 // "fmt " inside it (at most 18 bytes read), ascend, "data", read it whole.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -179,6 +180,12 @@ TEST_F(RiffReader, DescendWithoutParentAndAscendPastTheLastPadByte) {
 TEST_F(RiffReader, MissingFilesBadHandlesAndPlannedFaults) {
   char missing[] = "no/such/file.wav";
   EXPECT_EQ(mmioOpenA(missing, nullptr, MMIO_ALLOCBUF), nullptr);
+  // A FIFO where a wave should be is refused at once, not waited on.
+  std::string fifo = std::string(VDV_BINARY_DIR) + "/riff-fifo-" + std::to_string(::getpid()) + ".wav";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_EQ(mmioOpenA(&fifo[0], nullptr, MMIO_ALLOCBUF), nullptr);
+  ::unlink(fifo.c_str());
   HMMIO stale = reinterpret_cast<HMMIO>(uintptr_t(0x2000));
   MMCKINFO chunk{};
   char byte;

@@ -1,6 +1,6 @@
 // Sound hooks for tests and tools only: a missing output device, stepping the
 // headless mixer by hand, and the log of every Play and Stop.
-// hooks::ResetAll() clears the missing device and the log.
+// hooks::ResetAll() clears the missing device and the log and starts recording.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +30,12 @@ struct SoundEvent {
   SoundAction action;
   bool looping;  // Play with DSBPLAY_LOOPING; false for Stop
 };
-// Every successful Play and Stop call on a sound buffer, oldest first.
+// Every successful Play and Stop call on a sound buffer, oldest first, made
+// while recording is on. Off in a program that never asks for it (the game
+// itself); hooks::ResetAll() turns it on.
 std::vector<SoundEvent> SoundLog();
 void ClearSoundLog();
+void RecordSounds(bool on);
 
 }  // namespace hooks
 }  // namespace platform
