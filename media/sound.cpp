@@ -14,6 +14,33 @@ constexpr DWORD kBufferDescSize = 36;
 // DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2
 constexpr DWORD kSecondaryBufferFlags = 0x18100;
 
+// WAVE_FORMAT_EXTENSIBLE: the 18-byte record, the valid bits, the channel
+// mask and the sub-format GUID. Only its PCM sub-format at 8 or 16 bits plays.
+constexpr LONG kExtensibleFormatSize = 40;
+constexpr WORD kFormatExtensible = 0xFFFE;
+constexpr unsigned char kPcmSubFormat[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                                             0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+WORD Le16(const unsigned char* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
+DWORD Le32(const unsigned char* p) { return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24; }
+
+// Fills `format` as the plain PCM record the chunk describes; 0 for any other
+// extensible format.
+int ReadExtensiblePcm(const unsigned char* chunk, WAVEFORMATEX* format) {
+  const WORD bits = Le16(chunk + 14);
+  if (Le16(chunk) != kFormatExtensible || Le16(chunk + 16) < 22) return 0;
+  if (std::memcmp(chunk + 24, kPcmSubFormat, sizeof(kPcmSubFormat)) != 0) return 0;
+  if (bits != 8 && bits != 16) return 0;
+  format->wFormatTag = WAVE_FORMAT_PCM;
+  format->nChannels = Le16(chunk + 2);
+  format->nSamplesPerSec = Le32(chunk + 4);
+  format->nAvgBytesPerSec = Le32(chunk + 8);
+  format->nBlockAlign = Le16(chunk + 12);
+  format->wBitsPerSample = bits;
+  format->cbSize = 0;
+  return 1;
+}
+
 void WaveBox(const char* text) { MessageBoxA(nullptr, text, "", MB_TOPMOST); }
 
 // Shows the box of a failed step, closes the file and reports failure.
@@ -68,14 +95,21 @@ int LoadWaveBuffer(const char* path, IDirectSoundBuffer** out) {
   chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
   if (mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK) != 0) return FailWave(file, "FMTチャンクが見つかりません");
 
-  // The chunk is read whole into the 18-byte record; a longer one would not
-  // fit and is refused. A 16-byte chunk leaves cbSize 0.
+  // The chunk is read whole into the 18-byte record; a 16-byte chunk leaves
+  // cbSize 0. Sound tools also save plain PCM in the 40-byte extensible form,
+  // which is taken as the PCM it is; any other longer chunk is refused.
   WAVEFORMATEX format;
   std::memset(&format, 0, sizeof(format));
-  if (chunk.cksize > sizeof(format) ||
-      mmioRead(file, reinterpret_cast<HPSTR>(&format), static_cast<LONG>(chunk.cksize)) !=
-          static_cast<LONG>(chunk.cksize))
+  if (chunk.cksize == kExtensibleFormatSize) {
+    unsigned char bytes[kExtensibleFormatSize];
+    if (mmioRead(file, reinterpret_cast<HPSTR>(bytes), kExtensibleFormatSize) != kExtensibleFormatSize ||
+        !ReadExtensiblePcm(bytes, &format))
+      return FailWave(file, "FMTチャンクの読み込みに失敗しました");
+  } else if (chunk.cksize > sizeof(format) ||
+             mmioRead(file, reinterpret_cast<HPSTR>(&format), static_cast<LONG>(chunk.cksize)) !=
+                 static_cast<LONG>(chunk.cksize)) {
     return FailWave(file, "FMTチャンクの読み込みに失敗しました");
+  }
   mmioAscend(file, &chunk, 0);
 
   std::memset(&chunk, 0, sizeof(chunk));

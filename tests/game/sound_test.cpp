@@ -109,6 +109,45 @@ TEST_F(SoundTest, SixteenAndEighteenByteFormatsLoadWholeAndStopped) {
   }
 }
 
+// A 40-byte WAVE_FORMAT_EXTENSIBLE chunk as sound tools write it.
+std::vector<unsigned char> ExtensibleBody(int bits, unsigned char subFormatFirstByte) {
+  std::vector<unsigned char> body = FormatBody(40);
+  media_test::Put16(body, 0, 0xFFFE);
+  media_test::Put16(body, 12, static_cast<uint16_t>(bits / 8));
+  media_test::Put32(body, 8, static_cast<uint32_t>(11025 * (bits / 8)));
+  media_test::Put16(body, 14, static_cast<uint16_t>(bits));
+  media_test::Put16(body, 16, 22);
+  media_test::Put16(body, 18, static_cast<uint16_t>(bits));
+  media_test::Put32(body, 20, 4);  // front centre
+  const unsigned char pcm[16] = {0x01, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+  std::copy(pcm, pcm + 16, body.begin() + 24);
+  body[24] = subFormatFirstByte;
+  return body;
+}
+
+TEST_F(SoundTest, ExtensiblePcmPlaysAsPlainPcmAndOtherSubFormatsAreRefused) {
+  const std::vector<unsigned char> samples = Samples(64);
+  for (int bits : {8, 16}) {
+    SCOPED_TRACE(bits);
+    const std::string path = media_test::WriteFile(
+        "ext.wav", Riff("WAVE", {Chunk("fmt ", ExtensibleBody(bits, 0x01)), Chunk("data", samples)}));
+    IDirectSoundBuffer*& buffer = g_soundBuffers[0];
+    ASSERT_EQ(LoadWaveBuffer(path.c_str(), &buffer), 1);
+    EXPECT_TRUE(platform::hooks::MessageBoxes().empty());
+    EXPECT_EQ(BufferBytes(buffer, 64), samples);
+    buffer->Release();
+    buffer = nullptr;
+  }
+  // IEEE float (sub-format 3) keeps the format box.
+  const std::string path = media_test::WriteFile(
+      "float.wav", Riff("WAVE", {Chunk("fmt ", ExtensibleBody(16, 0x03)), Chunk("data", samples)}));
+  IDirectSoundBuffer* buffer = nullptr;
+  EXPECT_EQ(LoadWaveBuffer(path.c_str(), &buffer), 0);
+  ASSERT_EQ(platform::hooks::MessageBoxes().size(), 1u);
+  EXPECT_EQ(platform::hooks::MessageBoxes()[0].text, "FMTチャンクの読み込みに失敗しました");
+  EXPECT_EQ(buffer, nullptr);
+}
+
 TEST_F(SoundTest, ALostBufferIsRestoredOnLoad) {
   const std::string path = media_test::WriteFile("good.wav", Wave(16, Samples(64)));
   platform::hooks::FailCall("IDirectSoundBuffer::Play");
