@@ -39,71 +39,77 @@ bool ReadWhole(HANDLE file, void* buffer, DWORD bytes) {
   return ReadFile(file, buffer, bytes, &got, nullptr) && got == bytes;
 }
 
-// Pixels of a picture whose width and height were found positive.
-unsigned long long PixelCount(const BITMAPINFOHEADER& h) {
-  return static_cast<unsigned long long>(h.biWidth) * static_cast<unsigned long long>(h.biHeight);
+// Bytes of one stored row: the pixels, padded to a multiple of 4 as BMP
+// files store them (the game's own pictures have widths that need no padding).
+unsigned long long RowStride(const BITMAPINFOHEADER& h) {
+  const unsigned long long bytes = static_cast<unsigned long long>(h.biWidth) * (h.biBitCount / 8u);
+  return (bytes + 3) & ~3ull;
 }
 
-// Whether `blockSize` bytes hold biWidth x biHeight x (biBitCount / 8).
+// Whether `blockSize` bytes hold every row up to the last pixel of the top one.
 bool PixelBlockHoldsPicture(DWORD blockSize, const BITMAPINFOHEADER& h) {
   const unsigned bytesPerPixel = h.biBitCount / 8u;
-  return bytesPerPixel == 0 || PixelCount(h) <= blockSize / bytesPerPixel;
+  if (bytesPerPixel == 0) return true;
+  const unsigned long long lastRow = static_cast<unsigned long long>(h.biWidth) * bytesPerPixel;
+  return RowStride(h) * static_cast<unsigned long long>(h.biHeight - 1) + lastRow <= blockSize;
 }
 
-// Reads the file's three blocks; the step that failed, or Done. Beyond whole
-// reads, the info block must hold the 40-byte header of a bottom-up picture
-// (positive width and height) and, for 8 bits, every palette entry a pixel
-// uses; the pixel block must hold every row.
+// Where the palette starts in the info block: right after the header, whose
+// own size is biSize (40, or 108 and 124 for the newer headers tools write).
+DWORD PaletteOffset(const BITMAPINFOHEADER& h) { return h.biSize; }
+
+// The depths whose codes would be drawn as pixels; others become black.
+bool DecodedDepth(const BITMAPINFOHEADER& h) { return h.biBitCount == 8 || h.biBitCount == 24; }
+
+ReadStep Refuse(HANDLE file, ReadStep step) {
+  CloseHandle(file);
+  return step;
+}
+
+// Reads the file's three blocks; the step that failed, or Done. The sizes the
+// headers give are compared with the file's real size before any block is
+// allocated. Beyond whole reads, the info block must hold its header (at
+// least 40 bytes) of an uncompressed bottom-up picture (positive width and
+// height) and, for 8 bits, every palette entry a pixel uses; the pixel block
+// must hold every row.
 ReadStep ReadBmpFile(const char* path, BmpBlocks& blocks) {
   HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return ReadStep::Open;
+  DWORD sizeHigh = 0;
+  const DWORD fileSize = GetFileSize(file, &sizeHigh);
+  const unsigned long long realSize =
+      fileSize == INVALID_FILE_SIZE ? 0 : (static_cast<unsigned long long>(sizeHigh) << 32 | fileSize);
 
   BITMAPFILEHEADER fileHeader;
-  if (!ReadWhole(file, &fileHeader, kFileHeaderSize)) {
-    CloseHandle(file);
-    return ReadStep::FileHeader;
-  }
+  if (!ReadWhole(file, &fileHeader, kFileHeaderSize)) return Refuse(file, ReadStep::FileHeader);
 
   const DWORD offBits = fileHeader.bfOffBits;
   const DWORD infoSize = offBits >= kFileHeaderSize ? offBits - kFileHeaderSize : 0;
-  if (infoSize < kInfoHeaderSize) {
-    CloseHandle(file);
-    return ReadStep::Info;
-  }
+  if (infoSize < kInfoHeaderSize || offBits > realSize) return Refuse(file, ReadStep::Info);
   blocks.info = static_cast<unsigned char*>(GlobalAlloc(GMEM_FIXED, infoSize));
-  if (!blocks.info || !ReadWhole(file, blocks.info, infoSize)) {
-    CloseHandle(file);
-    return ReadStep::Info;
-  }
+  if (!blocks.info || !ReadWhole(file, blocks.info, infoSize)) return Refuse(file, ReadStep::Info);
   const BITMAPINFOHEADER& header = *blocks.header();
-  if (header.biWidth <= 0 || header.biHeight <= 0) {
-    CloseHandle(file);
-    return ReadStep::Info;
-  }
+  if (header.biWidth <= 0 || header.biHeight <= 0) return Refuse(file, ReadStep::Info);
+  if (header.biSize < kInfoHeaderSize || header.biSize > infoSize) return Refuse(file, ReadStep::Info);
+  if (header.biCompression != 0 && DecodedDepth(header)) return Refuse(file, ReadStep::Info);
 
-  if (fileHeader.bfSize < offBits) {
-    CloseHandle(file);
-    return ReadStep::Pixels;
-  }
+  if (fileHeader.bfSize < offBits || fileHeader.bfSize > realSize) return Refuse(file, ReadStep::Pixels);
   const DWORD pixelSize = fileHeader.bfSize - offBits;
-  if (!PixelBlockHoldsPicture(pixelSize, header)) {
-    CloseHandle(file);
-    return ReadStep::Pixels;
-  }
+  if (!PixelBlockHoldsPicture(pixelSize, header)) return Refuse(file, ReadStep::Pixels);
   // A block of at least one byte, so that a picture of no pixel bytes (a
   // depth below 8 bits) still has one to free.
   blocks.pixels = static_cast<unsigned char*>(GlobalAlloc(GMEM_FIXED, pixelSize ? pixelSize : 1));
-  if (!blocks.pixels || !ReadWhole(file, blocks.pixels, pixelSize)) {
-    CloseHandle(file);
-    return ReadStep::Pixels;
-  }
+  if (!blocks.pixels || !ReadWhole(file, blocks.pixels, pixelSize)) return Refuse(file, ReadStep::Pixels);
   CloseHandle(file);
 
   if (header.biBitCount == 8) {
-    const unsigned long long entries = (infoSize - kInfoHeaderSize) / sizeof(RGBQUAD);
-    const unsigned long long count = PixelCount(header);
-    for (unsigned long long i = 0; i < count; ++i)
-      if (blocks.pixels[i] >= entries) return ReadStep::Info;
+    const unsigned long long entries = (infoSize - PaletteOffset(header)) / sizeof(RGBQUAD);
+    const unsigned long long stride = RowStride(header);
+    for (long y = 0; y < header.biHeight; ++y) {
+      const unsigned char* row = blocks.pixels + stride * static_cast<unsigned long long>(y);
+      for (long x = 0; x < header.biWidth; ++x)
+        if (row[x] >= entries) return ReadStep::Info;
+    }
   }
   return ReadStep::Done;
 }
@@ -202,17 +208,24 @@ int WriteBitmapToSurface(IDirectDrawSurface** surface, const BITMAPINFOHEADER* i
   uint16_t* buffer = static_cast<uint16_t*>(GlobalAlloc(GPTR, count * 2));
   if (!buffer) return 0;
 
+  const unsigned long long stride = RowStride(*info);
   if (info->biBitCount == 8) {
     const RGBQUAD* palette =
-        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const unsigned char*>(info) + kInfoHeaderSize);
-    for (unsigned long long i = 0; i < count; ++i) {
-      const RGBQUAD& entry = palette[pixels[i]];
-      buffer[i] = ConvertColour(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
+        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const unsigned char*>(info) + PaletteOffset(*info));
+    for (long y = 0; y < height; ++y) {
+      const unsigned char* row = pixels + stride * static_cast<unsigned long long>(y);
+      for (long x = 0; x < width; ++x) {
+        const RGBQUAD& entry = palette[row[x]];
+        buffer[y * width + x] = ConvertColour(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
+      }
     }
   } else if (info->biBitCount == 24) {
-    for (unsigned long long i = 0; i < count; ++i) {
-      const unsigned char* bgr = pixels + i * 3;
-      buffer[i] = ConvertColour(bgr[2], bgr[1], bgr[0]);
+    for (long y = 0; y < height; ++y) {
+      const unsigned char* row = pixels + stride * static_cast<unsigned long long>(y);
+      for (long x = 0; x < width; ++x) {
+        const unsigned char* bgr = row + x * 3;
+        buffer[y * width + x] = ConvertColour(bgr[2], bgr[1], bgr[0]);
+      }
     }
   }
   // Any other depth leaves the buffer zero: a black picture.

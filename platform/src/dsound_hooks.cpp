@@ -29,6 +29,10 @@ HookState& State() {
   return *state;
 }
 
+// Registered with the hooks' reset before main, so that the first ResetAll of
+// a test already turns recording on.
+const bool kResetRegistered = (State(), true);
+
 }  // namespace
 
 bool& DeviceMissing() { return State().deviceMissing; }

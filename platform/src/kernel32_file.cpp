@@ -127,6 +127,15 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
   return TRUE;
 }
 
+DWORD GetFileSize(HANDLE file, LPDWORD high) {
+  OpenFile open;
+  struct stat info;
+  if (!Find(file, open) || ::fstat(open.fd, &info) != 0) return INVALID_FILE_SIZE;
+  const auto size = static_cast<unsigned long long>(info.st_size);
+  if (high) *high = static_cast<DWORD>(size >> 32);
+  return static_cast<DWORD>(size);
+}
+
 BOOL CloseHandle(HANDLE object) {
   FileTable& table = Table();
   std::lock_guard<std::mutex> lock(table.mutex);

@@ -60,8 +60,8 @@ TEST_P(BitmapTest, EightAndTwentyFourBitPicturesConvertTopDown) {
   surface_->Release();
   surface_ = nullptr;
 
-  // 2x2, blue-green-red bytes, bottom line first.
-  const BmpFile file24(2, 2, 24, {}, {0, 0, 255, 0, 255, 0, 255, 0, 0, 50, 100, 200});
+  // 2x2, blue-green-red bytes, bottom line first, rows padded to 8 bytes.
+  const BmpFile file24(2, 2, 24, {}, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 50, 100, 200, 0, 0});
   const std::string path = media_test::WriteFile("24.bmp", file24.bytes);
   ASSERT_EQ(LoadBitmapSurface(path.c_str(), &surface_, 0, 0), 1);
   EXPECT_EQ(media_test::ReadPixels(surface_), (std::vector<uint16_t>{Blue(), Brown(), Red(), Green()}));
@@ -177,6 +177,9 @@ std::vector<BrokenFile> BrokenFiles() {
                      [](auto& b) { media_test::Put32(b, BmpFile::kSize, static_cast<uint32_t>(b.size() - 1)); }));
   out.push_back(with("file ends inside the pixels", "d", [](auto& b) { b.pop_back(); }));
   out.push_back(with("file size before the pixels", "d", [](auto& b) { media_test::Put32(b, BmpFile::kSize, 20); }));
+  out.push_back(with("run-length compressed", "c", [](auto& b) { media_test::Put32(b, 14 + 16, 1); }));
+  out.push_back(with("header size below 40", "c", [](auto& b) { media_test::Put32(b, 14, 12); }));
+  out.push_back(with("header size past the info block", "c", [](auto& b) { media_test::Put32(b, 14, 124); }));
   out.push_back(with("huge picture", "d", [](auto& b) {
     media_test::Put32(b, BmpFile::kWidth, 0x10000);
     media_test::Put32(b, BmpFile::kHeight, 0x10000);
@@ -205,6 +208,58 @@ TEST_P(BitmapTest, BrokenFilesAreRefusedWithTheBoxOfTheirBlock) {
   }
   struct stat info;
   EXPECT_NE(stat(media_test::OutputPath("no_such.bmp").c_str(), &info), 0) << "a missing file is not created";
+}
+
+// Files as image tools write them: rows padded to 4 bytes, the newer 124-byte
+// header with the palette after it.
+TEST_P(BitmapTest, PaddedRowsAndLongerHeadersFromImageTools) {
+  // 3x2 at 8 bits: each row carries one padding byte, which must be skipped.
+  const BmpFile padded(3, 2, 8, kPalette, {0, 1, 2, 0xEE, 3, 2, 1, 0xEE});
+  const std::string path = media_test::WriteFile("padded.bmp", padded.bytes);
+  ASSERT_EQ(LoadBitmapSurface(path.c_str(), &surface_, 0, 0), 1);
+  EXPECT_EQ(media_test::ReadPixels(surface_), (std::vector<uint16_t>{Brown(), Blue(), Green(), Red(), Green(), Blue()}));
+  surface_->Release();
+  surface_ = nullptr;
+
+  // A V5 header: 84 more header bytes between the 40 and the palette.
+  BmpFile v5 = EightBit();
+  v5.bytes.insert(v5.bytes.begin() + 54, 84, 0x55);
+  media_test::Put32(v5.bytes, 14, 124);
+  media_test::Put32(v5.bytes, BmpFile::kOffBits, 54 + 84 + 20);
+  media_test::Put32(v5.bytes, BmpFile::kSize, static_cast<uint32_t>(v5.bytes.size()));
+  const std::string v5Path = media_test::WriteFile("v5.bmp", v5.bytes);
+  ASSERT_EQ(LoadBitmapSurface(v5Path.c_str(), &surface_, 0, 0), 1);
+  EXPECT_EQ(media_test::ReadPixels(surface_),
+            (std::vector<uint16_t>{Brown(), Blue(), Green(), Red(), Red(), Green(), Blue(), Brown()}));
+  EXPECT_TRUE(platform::hooks::MessageBoxes().empty());
+}
+
+// A 67-byte file whose headers ask for hundreds of megabytes is refused
+// before any block is allocated for it.
+TEST_P(BitmapTest, HeaderSizesBeyondTheFileAreRefusedBeforeAllocating) {
+  const struct {
+    const char* what;
+    size_t field;
+    uint32_t value;
+    const char* box;
+  } cases[] = {
+      {"info block past the end", BmpFile::kOffBits, 218u << 20, "c"},
+      {"pixel block past the end", BmpFile::kSize, 218u << 20, "d"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BmpFile file = EightBit();
+    file.bytes.resize(67);
+    media_test::Put32(file.bytes, BmpFile::kOffBits, 54 + 8);
+    media_test::Put32(file.bytes, c.field, c.value);
+    const std::string path = media_test::WriteFile("huge.bmp", file.bytes);
+    platform::hooks::ClearMessageBoxes();
+    platform::hooks::ResetFaults();
+    EXPECT_EQ(LoadBitmapSurface(path.c_str(), &surface_, 0, 0), 0);
+    EXPECT_EQ(media_test::BoxTexts(), std::vector<std::string>{c.box});
+    const int blocks = platform::hooks::CallCount("GlobalAlloc");
+    EXPECT_EQ(blocks, c.box[0] == 'c' ? 0 : 1) << "only the info block may be allocated";
+  }
 }
 
 TEST_P(BitmapTest, SurfaceFailuresShowTheirWarning) {

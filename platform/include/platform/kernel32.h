@@ -39,6 +39,10 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                LPOVERLAPPED overlapped);
 BOOL CloseHandle(HANDLE object);
+// The low 32 bits of the open file's size (the high ones in *high when asked);
+// INVALID_FILE_SIZE for a handle that is not an open file.
+#define INVALID_FILE_SIZE 0xFFFFFFFFu
+DWORD GetFileSize(HANDLE file, LPDWORD high);
 
 // Null when the block cannot be had (absurd sizes included).
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
