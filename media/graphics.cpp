@@ -101,12 +101,12 @@ void ClearGraphicsGlobals() {
 int StartGraphics(HWND window) {
   ClearGraphicsGlobals();
   if (!StartDirectDraw(window)) {
-    ReleaseGraphics();
+    ReleaseGraphicsAfterFailure();
     ShowGraphicsError("DirectDrawの初期化に失敗しました。");
     return 0;
   }
   if (!StartDirect3D()) {
-    ReleaseGraphics();
+    ReleaseGraphicsAfterFailure();
     ShowGraphicsError("Direct3Dの初期化に失敗しました。");
     return 0;
   }
@@ -245,8 +245,20 @@ int ReleaseGraphics() {
   ReleaseSlot(g_primarySurface);
   ReleaseSlot(g_ddraw);
 
-  MessageBoxA(NULL, "正常に終了しました。", "", MB_TOPMOST);
+  if (!g_exitAfterFailure) MessageBoxA(NULL, "正常に終了しました。", "", MB_TOPMOST);
   return 1;
+}
+
+int g_exitAfterFailure;
+
+int ReleaseGraphicsAfterFailure() {
+  g_exitAfterFailure = 1;
+  return ReleaseGraphics();
+}
+
+void QuitAfterFailure() {
+  g_exitAfterFailure = 1;
+  PostMessageA(g_hwnd, WM_QUIT, 1, 0);
 }
 
 DWORD GetFreeVideoMemory() {

@@ -52,6 +52,17 @@ int CreateZBuffer(int depth);
 // display could not be restored (nothing released).
 int ReleaseGraphics();
 
+// The release of a failure road: the same release without the box that says
+// the game ended normally; from then on the program's exit code is non-zero.
+int ReleaseGraphicsAfterFailure();
+
+// Ends the program through WM_QUIT with a non-zero exit code: what a failing
+// scene or start-up step does.
+void QuitAfterFailure();
+
+// 1 once a failure road was taken; WinMain then exits with it.
+extern int g_exitAfterFailure;
+
 // Free video memory in bytes, 0 on failure.
 DWORD GetFreeVideoMemory();
 

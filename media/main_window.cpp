@@ -36,7 +36,7 @@ void ShowWarning(const char* text) { MessageBoxA(NULL, text, WARNING_CAPTION, MB
 
 // A fatal start-up failure once the devices exist: release first, then tell.
 int FailStartup(const char* text) {
-  ReleaseGraphics();
+  ReleaseGraphicsAfterFailure();
   ShowWarning(text);
   return 0;
 }
@@ -108,21 +108,22 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
+  g_exitAfterFailure = 0;
   if (FindWindowA(WINDOW_CLASS_NAME, NULL) != NULL) {
     MessageBoxA(NULL, "多重起動はできません。（^^;）", "Vuraver_AV", MB_OK);
-    return 0;
+    return 1;
   }
 
   if (!RegisterMainWindowClass(MainWindowProc, WINDOW_CLASS_NAME, instance)) {
     ShowWarning("ウインドウクラスの登録に失敗しました。");
-    return 0;
+    return 1;
   }
 
   HWND window = CreateWindowExA(0, WINDOW_CLASS_NAME, WINDOW_TITLE, WS_POPUP, 0, 0, 640, 480, NULL,
                                 NULL, instance, NULL);
   if (window == NULL) {
     ShowWarning("ウインドウの作成に失敗しました。");
-    return 0;
+    return 1;
   }
 
   WINNLSEnableIME(window, FALSE);
@@ -132,12 +133,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
   ShowCursor(FALSE);
   srand(static_cast<unsigned>(time(NULL)));
 
-  if (!RunStartup(window)) return 0;
+  if (!RunStartup(window)) return 1;
 
   MSG msg;
   for (;;) {
     if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
+      // Esc and the other normal ends quit with 0; a failure road with 1.
+      if (msg.message == WM_QUIT) return msg.wParam != 0 ? static_cast<int>(msg.wParam) : g_exitAfterFailure;
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
       continue;
@@ -146,7 +148,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     // nowhere: end the run the way a failing scene does instead.
     const int scene = g_sceneIndex;
     if (scene < 0 || scene >= 4 || g_sceneTable[scene] == nullptr) {
-      PostMessageA(g_hwnd, WM_QUIT, 0, 0);
+      QuitAfterFailure();
       continue;
     }
     g_sceneTable[scene]();

@@ -15,7 +15,7 @@ const DWORD SCENE_RENDER_MODE = D3DRMRENDERMODE_BLENDEDTRANSPARENCY | D3DRMRENDE
 
 int CreateScene() {
   if (!CreateSceneFrames() || !CreateSceneViewport() || !CreateSceneLights()) {
-    ReleaseGraphics();
+    ReleaseGraphicsAfterFailure();
     return 0;
   }
   return 1;
@@ -54,12 +54,12 @@ int CreateSceneFrames() {
 
 int CreateSceneViewport() {
   if (g_d3drm == nullptr || g_rmDevice == nullptr || g_cameraFrame == nullptr) {
-    ReleaseGraphics();
+    ReleaseGraphicsAfterFailure();
     return 0;
   }
   if (g_d3drm->CreateViewport(g_rmDevice, g_cameraFrame, 0, 0, g_rmDevice->GetWidth(),
                               g_rmDevice->GetHeight(), &g_viewport) != 0) {
-    ReleaseGraphics();
+    ReleaseGraphicsAfterFailure();
     return 0;
   }
   g_viewport->SetBack(30.0f);

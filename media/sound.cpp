@@ -132,7 +132,7 @@ int LoadWaveBuffer(const char* path, IDirectSoundBuffer** out) {
   desc.lpwfxFormat = &format;
   if (!g_directSound || g_directSound->CreateSoundBuffer(&desc, out, nullptr) != 0) {
     WaveBox("DSOFFBUFFERの作成に失敗しました");
-    ReleaseGraphics();
+    ReleaseGraphicsAfterFailure();
     GlobalFree(samples);
     return 0;
   }
@@ -144,7 +144,7 @@ int LoadWaveBuffer(const char* path, IDirectSoundBuffer** out) {
   DWORD secondBytes = 0;
   if (buffer->Lock(0, size, &first, &firstBytes, &second, &secondBytes, 0) != 0) {
     WaveBox("DSOFFBUFFERのロックに失敗しました");
-    ReleaseGraphics();
+    ReleaseGraphicsAfterFailure();
     GlobalFree(samples);
     return 0;
   }

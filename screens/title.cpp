@@ -149,7 +149,7 @@ int RunTitleScene() {
 
   const int state = g_titleState;
   const bool known = state >= TITLE_LOAD && state <= TITLE_LOADING;
-  if (!known || !g_titleStateTable[state]()) PostMessageA(g_hwnd, WM_QUIT, 0, 0);
+  if (!known || !g_titleStateTable[state]()) QuitAfterFailure();
 
   // After a failed hand-over the surfaces no longer exist.
   if (g_primarySurface && g_backBuffer) PresentBackBuffer();
@@ -177,7 +177,7 @@ int RunLoadingToGame() {
   if (!g_loadingStarted) {
     g_loadingStarted = 1;
     if (!StartGame()) {
-      ReleaseGraphics();
+      ReleaseGraphicsAfterFailure();
       MessageBoxA(NULL, "シーンの作成に失敗しました。", "警告", MB_TOPMOST);
       return 0;
     }

@@ -1,6 +1,7 @@
 // The whole start-up of the program on generated content: every failing step
-// gives exactly its boxes in order and exit code 0; Esc ends a started game
-// with the shut-down box and exit code 0.
+// gives exactly its boxes in order, never the box that says the game ended
+// normally, and a non-zero exit code; Esc ends a started game with the
+// shut-down box and exit code 0.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,44 +51,44 @@ const std::vector<StartupCase>& StartupCases() {
        {{"ウインドウクラスの登録に失敗しました。", "警告", TOP}}},
       {"window creation", "CreateWindowExA", 1, nullptr, {{"ウインドウの作成に失敗しました。", "警告", TOP}}},
 
-      {"DirectDraw object", "DirectDrawCreate", 1, nullptr, {SHUTDOWN, DDRAW_ERROR, SHUTDOWN, GRAPHICS_FAILED}},
-      {"exclusive mode", "SetCooperativeLevel", 1, nullptr, {SHUTDOWN, DDRAW_ERROR, SHUTDOWN, GRAPHICS_FAILED}},
-      {"display mode", "SetDisplayMode", 1, nullptr, {SHUTDOWN, DDRAW_ERROR, SHUTDOWN, GRAPHICS_FAILED}},
-      {"primary surface", "CreateSurface", 1, nullptr, {SHUTDOWN, DDRAW_ERROR, SHUTDOWN, GRAPHICS_FAILED}},
-      {"back buffer", "GetAttachedSurface", 1, nullptr, {SHUTDOWN, DDRAW_ERROR, SHUTDOWN, GRAPHICS_FAILED}},
-      {"pixel format", "GetSurfaceDesc", 1, nullptr, {SHUTDOWN, DDRAW_ERROR, SHUTDOWN, GRAPHICS_FAILED}},
+      {"DirectDraw object", "DirectDrawCreate", 1, nullptr, {DDRAW_ERROR, GRAPHICS_FAILED}},
+      {"exclusive mode", "SetCooperativeLevel", 1, nullptr, {DDRAW_ERROR, GRAPHICS_FAILED}},
+      {"display mode", "SetDisplayMode", 1, nullptr, {DDRAW_ERROR, GRAPHICS_FAILED}},
+      {"primary surface", "CreateSurface", 1, nullptr, {DDRAW_ERROR, GRAPHICS_FAILED}},
+      {"back buffer", "GetAttachedSurface", 1, nullptr, {DDRAW_ERROR, GRAPHICS_FAILED}},
+      {"pixel format", "GetSurfaceDesc", 1, nullptr, {DDRAW_ERROR, GRAPHICS_FAILED}},
 
-      {"Retained Mode", "Direct3DRMCreate", 1, nullptr, {SHUTDOWN, D3D_ERROR, SHUTDOWN, GRAPHICS_FAILED}},
-      {"3D device", "CreateDevice", 1, nullptr, {SHUTDOWN, D3D_ERROR, SHUTDOWN, GRAPHICS_FAILED}},
+      {"Retained Mode", "Direct3DRMCreate", 1, nullptr, {D3D_ERROR, GRAPHICS_FAILED}},
+      {"3D device", "CreateDevice", 1, nullptr, {D3D_ERROR, GRAPHICS_FAILED}},
       {"Retained-Mode device", "CreateDeviceFromD3D", 1, nullptr,
-       {SHUTDOWN, D3D_ERROR, SHUTDOWN, GRAPHICS_FAILED}},
+       {D3D_ERROR, GRAPHICS_FAILED}},
 
-      {"scene root", "CreateFrame", 1, nullptr, {SHUTDOWN, SHUTDOWN, SCENE_FAILED}},
-      {"player frame, placed right after", "CreateFrame", 3, nullptr, {SHUTDOWN, SHUTDOWN, SCENE_FAILED}},
-      {"light frame", "CreateFrame", 8, nullptr, {SHUTDOWN, SHUTDOWN, SCENE_FAILED}},
-      {"ambient light", "CreateLightRGB", 1, nullptr, {SHUTDOWN, SHUTDOWN, SCENE_FAILED}},
-      {"directional light", "CreateLightRGB", 2, nullptr, {SHUTDOWN, SHUTDOWN, SCENE_FAILED}},
-      {"viewport", "CreateViewport", 1, nullptr, {SHUTDOWN, SHUTDOWN, SHUTDOWN, SCENE_FAILED}},
+      {"scene root", "CreateFrame", 1, nullptr, {SCENE_FAILED}},
+      {"player frame, placed right after", "CreateFrame", 3, nullptr, {SCENE_FAILED}},
+      {"light frame", "CreateFrame", 8, nullptr, {SCENE_FAILED}},
+      {"ambient light", "CreateLightRGB", 1, nullptr, {SCENE_FAILED}},
+      {"directional light", "CreateLightRGB", 2, nullptr, {SCENE_FAILED}},
+      {"viewport", "CreateViewport", 1, nullptr, {SCENE_FAILED}},
 
       // The texture loader shows nothing of its own for a missing file.
-      {"first effect texture", nullptr, 0, "bmp/effect/impact.bmp", {SHUTDOWN, TEXTURES_FAILED}},
-      {"last effect texture", nullptr, 0, "bmp/effect/satan.bmp", {SHUTDOWN, TEXTURES_FAILED}},
-      {"battle image 0", nullptr, 0, "Bmp/Battle/森.bmp", {{"a", "", TOP}, {"0", "", TOP}, SHUTDOWN, IMAGES_FAILED}},
-      {"battle image 9", nullptr, 0, "Bmp/Battle/word.bmp", {{"a", "", TOP}, {"9", "", TOP}, SHUTDOWN, IMAGES_FAILED}},
+      {"first effect texture", nullptr, 0, "bmp/effect/impact.bmp", {TEXTURES_FAILED}},
+      {"last effect texture", nullptr, 0, "bmp/effect/satan.bmp", {TEXTURES_FAILED}},
+      {"battle image 0", nullptr, 0, "Bmp/Battle/森.bmp", {{"a", "", TOP}, {"0", "", TOP}, IMAGES_FAILED}},
+      {"battle image 9", nullptr, 0, "Bmp/Battle/word.bmp", {{"a", "", TOP}, {"9", "", TOP}, IMAGES_FAILED}},
       {"battle images 11 and 12", nullptr, 0, "Bmp/go.bmp",
-       {{"a", "", TOP}, {"11", "", TOP}, SHUTDOWN, IMAGES_FAILED}},
+       {{"a", "", TOP}, {"11", "", TOP}, IMAGES_FAILED}},
 
-      {"wave file", nullptr, 0, "Wave/swing.wav", {{"ファイルオープンに失敗", "", TOP}, SHUTDOWN, WAVES_FAILED}},
+      {"wave file", nullptr, 0, "Wave/swing.wav", {{"ファイルオープンに失敗", "", TOP}, WAVES_FAILED}},
       // The first sound buffer made is DirectSound's primary one.
       {"wave buffer", "IDirectSound::CreateSoundBuffer", 2, nullptr,
-       {{"DSOFFBUFFERの作成に失敗しました", "", TOP}, SHUTDOWN, SHUTDOWN, WAVES_FAILED}},
+       {{"DSOFFBUFFERの作成に失敗しました", "", TOP}, WAVES_FAILED}},
       {"wave buffer lock", "IDirectSoundBuffer::Lock", 1, nullptr,
-       {{"DSOFFBUFFERのロックに失敗しました", "", TOP}, SHUTDOWN, SHUTDOWN, WAVES_FAILED}},
+       {{"DSOFFBUFFERのロックに失敗しました", "", TOP}, WAVES_FAILED}},
   };
   return cases;
 }
 
-TEST(Startup, EachFailingStepShowsExactlyItsBoxesAndEndsWithZero) {
+TEST(Startup, EachFailingStepShowsExactlyItsBoxesAndExitsNonZero) {
   for (const StartupCase& c : StartupCases()) {
     SCOPED_TRACE(c.name);
     gamerun::Run run(Content());
@@ -100,7 +101,7 @@ TEST(Startup, EachFailingStepShowsExactlyItsBoxesAndEndsWithZero) {
     if (c.failCall) hooks::FailCall(c.failCall, c.nth);
     run.EscAtPump(0);  // ends the game should start-up get through after all
 
-    EXPECT_EQ(run.RunWinMain(), 0);
+    EXPECT_EQ(run.RunWinMain(), 1);
     EXPECT_EQ(Boxes(), c.boxes);
     EXPECT_EQ(run.backend().pumps, 0) << "the message loop ran";
     EXPECT_EQ(g_ddraw, nullptr);
@@ -125,7 +126,7 @@ TEST(Startup, SecondCopyOnlyShowsItsBox) {
   ASSERT_EQ(RegisterMainWindowClass(MainWindowProc, "TR", NULL), 1);
   ASSERT_NE(CreateWindowExA(0, "TR", "first", WS_POPUP, 0, 0, 640, 480, NULL, NULL, NULL, NULL), nullptr);
   hooks::ResetFaults();  // call counts from here
-  EXPECT_EQ(run.RunWinMain(), 0);
+  EXPECT_EQ(run.RunWinMain(), 1);
   EXPECT_EQ(Boxes(), (std::vector<Box>{{"多重起動はできません。（^^;）", "Vuraver_AV", MB_OK}}));
   EXPECT_EQ(hooks::CallCount("RegisterClassA"), 0);
   EXPECT_EQ(hooks::CallCount("CreateWindowExA"), 0);
@@ -187,7 +188,7 @@ TEST(Startup, SceneIndexOutsideTheTableEndsTheRunInsteadOfJumping) {
     run.backend().script = [index](gamerun::ScriptedBackend&, int pump) {
       if (pump == 0) g_sceneIndex = index;
     };
-    EXPECT_EQ(run.RunWinMain(), 0);
+    EXPECT_EQ(run.RunWinMain(), 1);
     EXPECT_TRUE(Boxes().empty());
     g_sceneIndex = SCENE_TITLE;
     ReleaseGraphics();

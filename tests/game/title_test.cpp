@@ -572,12 +572,12 @@ TEST_F(TitleTest, ChoosingAGameTakesTheFailureRoad) {
   EXPECT_FALSE(QuitPosted());
   hooks::ClearMessageBoxes();
   Frame();
+  // A failure road: released without the box that says the game ended normally.
   const std::vector<MessageBoxRecord>& boxes = hooks::MessageBoxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "正常に終了しました。");
-  EXPECT_EQ(boxes[1].text, "シーンの作成に失敗しました。");
-  EXPECT_EQ(boxes[1].caption, "警告");
-  EXPECT_EQ(boxes[1].flags, MB_TOPMOST);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "シーンの作成に失敗しました。");
+  EXPECT_EQ(boxes[0].caption, "警告");
+  EXPECT_EQ(boxes[0].flags, MB_TOPMOST);
   EXPECT_TRUE(QuitPosted());
   EXPECT_EQ(g_ddraw, nullptr);
   EXPECT_EQ(g_pictureSlots[PICTURE_CANVAS].surface, nullptr);
@@ -815,18 +815,16 @@ TEST(TitleWholeRun, ChoosingAGameEndsOnTheFailureRoad) {
   ASSERT_TRUE(run.ok());
   ResetTitle();
   hooks::SetKeyHeld('X', true);
-  EXPECT_EQ(run.RunWinMain(), 0);
+  EXPECT_EQ(run.RunWinMain(), 1);
   EXPECT_EQ(g_titleState, TITLE_LOADING);
   EXPECT_EQ(g_practiceMode, 0);
   EXPECT_EQ(g_twoPlayer, 0);
   EXPECT_EQ(g_ddraw, nullptr);
   const std::vector<MessageBoxRecord> boxes = Boxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "正常に終了しました。");
-  EXPECT_EQ(boxes[0].caption, "");
-  EXPECT_EQ(boxes[1].text, "シーンの作成に失敗しました。");
-  EXPECT_EQ(boxes[1].caption, "警告");
-  EXPECT_EQ(boxes[1].flags, static_cast<unsigned>(MB_TOPMOST));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "シーンの作成に失敗しました。");
+  EXPECT_EQ(boxes[0].caption, "警告");
+  EXPECT_EQ(boxes[0].flags, static_cast<unsigned>(MB_TOPMOST));
   ResetTitle();
 }
 
@@ -838,7 +836,7 @@ TEST(TitleWholeRun, PictureOfAnotherSizeEndsWithoutARelease) {
   ResetTitle();
   ReplacedFile title3("Bmp/title/title3.bmp", contentgen::Image(320, 200, contentgen::kWhite));
   ASSERT_TRUE(title3.ok());
-  EXPECT_EQ(run.RunWinMain(), 0);
+  EXPECT_EQ(run.RunWinMain(), 1);
   const std::vector<MessageBoxRecord> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Failed to ReadBmp");
