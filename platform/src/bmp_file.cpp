@@ -1,7 +1,9 @@
 #include "bmp_file.h"
 
 #include <fstream>
-#include <iterator>
+
+#include "regular_file.h"
+
 
 namespace platform {
 namespace bmp {
@@ -117,12 +119,10 @@ bool Decode(const uint8_t* data, size_t size, Image& out, std::string* error) {
 }
 
 bool DecodeFile(const std::string& path, Image& out, std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Fail(error, "BMP: cannot open " + path);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return Fail(error, "BMP: cannot read " + path);
+  std::string bytes;
+  if (!ReadRegularFile(path, &bytes)) return Fail(error, "BMP: cannot read " + path);
   std::string why;
-  if (!Decode(bytes.data(), bytes.size(), out, &why)) return Fail(error, why + " (" + path + ")");
+  if (!Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, &why)) return Fail(error, why + " (" + path + ")");
   return true;
 }
 

@@ -13,7 +13,9 @@ namespace rm {
 namespace {
 
 // Rotation matrix (rows, for row vectors) of a unit quaternion in the file's
-// order w, x, y, z.
+// order w, x, y, z. Exporters write a key in the sense that makes a frame's
+// first key reproduce its FrameTransformMatrix: the matrix is the transpose
+// of the textbook row-vector form.
 void QuaternionRows(double w, double x, double y, double z, float rot[3][3]) {
   const double l = std::sqrt(w * w + x * x + y * y + z * z);
   if (!(l > 0) || !std::isfinite(l)) {
@@ -21,9 +23,9 @@ void QuaternionRows(double w, double x, double y, double z, float rot[3][3]) {
   } else {
     w /= l, x /= l, y /= l, z /= l;
   }
-  const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w)},
-                          {2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w)},
-                          {2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y)}};
+  const double r[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)},
+                          {2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)},
+                          {2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)}};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) rot[i][j] = static_cast<float>(r[i][j]);
 }

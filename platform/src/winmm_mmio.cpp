@@ -1,14 +1,11 @@
 // The RIFF reader. A file is read whole at open (wave files are small), and
 // every chunk header is checked against the bytes its parent and the file
 // really hold before anything is taken from it.
-#include <errno.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "fault_injection.h"
@@ -50,19 +47,6 @@ DWORD ReadDword(const MmioFile& file, uint64_t at) {
   return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
 }
 
-// Reads the open file to its end; false past kLargestFile or on an error.
-bool ReadWhole(int fd, std::vector<unsigned char>& bytes) {
-  unsigned char block[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    if (bytes.size() + static_cast<size_t>(got) > kLargestFile) return false;
-    bytes.insert(bytes.end(), block, block + got);
-  }
-}
-
 uint64_t PaddedEnd(uint64_t dataOffset, uint64_t size) { return dataOffset + size + (size & 1); }
 
 }  // namespace
@@ -71,12 +55,10 @@ HMMIO mmioOpenA(LPSTR fileName, LPMMIOINFO, DWORD flags) {
   if (platform::fault::ShouldFail("mmioOpenA")) return nullptr;
   if (!fileName || (flags & (MMIO_WRITE | MMIO_READWRITE))) return nullptr;  // reading only
   // A FIFO or a folder named like a wave is refused without blocking.
-  const int fd = platform::OpenRegularFile(platform::ResolvePathNoCase(fileName), O_RDONLY);
-  if (fd < 0) return nullptr;
+  std::string data;
+  if (!platform::ReadRegularFile(platform::ResolvePathNoCase(fileName), &data, kLargestFile)) return nullptr;
   auto file = std::make_unique<MmioFile>();
-  const bool read = ReadWhole(fd, file->bytes);
-  ::close(fd);
-  if (!read) return nullptr;
+  file->bytes.assign(data.begin(), data.end());
 
   MmioTable& table = Table();
   std::lock_guard<std::mutex> lock(table.mutex);

@@ -1,12 +1,11 @@
 // ".x" data objects to frames, meshes and animations, with every count and
 // index checked.
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "path_lookup.h"
+#include "regular_file.h"
 #include "xfile.h"
 
 
@@ -67,11 +66,11 @@ class Builder {
  public:
   Builder(const Document& doc, const TextureLoader& textures, std::string* error)
       : doc_(doc), textures_(textures), error_(error) {
-    for (const Node& n : doc.objects)
-      if (!n.name.empty() && !named_.count(n.name)) named_[n.name] = &n;
+    for (const Node& n : doc.objects) CollectNames(n);
   }
 
   bool Run(Scene* scene) {
+    bool animationSetTaken = false;
     // A top-level mesh that frames refer to is placed by them, not loose.
     for (const Node& n : doc_.objects)
       if (Is(n, "Frame")) CollectMeshReferences(n);
@@ -85,6 +84,9 @@ class Builder {
         if (!BuildMesh(n, &m)) return false;
         scene->looseMeshes.push_back(std::move(m));
       } else if (Is(n, "AnimationSet")) {
+        // A file may hold several sets (one per take); the first is the one loaded.
+        if (animationSetTaken) continue;
+        animationSetTaken = true;
         for (const Node& a : n.children)
           if (!a.isReference && Is(a, "Animation") && !BuildAnimation(a, scene)) return false;
       } else if (Is(n, "Animation")) {
@@ -99,6 +101,15 @@ class Builder {
   bool Fail(const std::string& what) {
     if (error_) *error_ = what;
     return false;
+  }
+
+  // Every named object, at any depth, in file order; the first of a name
+  // wins. Exporters define materials inside a mesh's material list and refer
+  // to them by name from later meshes.
+  void CollectNames(const Node& n) {
+    if (n.isReference) return;
+    if (!n.name.empty() && !named_.count(n.name)) named_[n.name] = &n;
+    for (const Node& c : n.children) CollectNames(c);
   }
 
   void CollectMeshReferences(const Node& frame) {
@@ -373,14 +384,11 @@ rm::MeshData Flatten(const Scene& scene) {
 }
 
 bool LoadFile(const std::string& path, const TextureLoader& textures, Scene* scene, std::string* error) {
-  std::ifstream in(ResolvePathNoCase(path), std::ios::binary);
-  if (!in) {
+  std::string data;
+  if (!ReadRegularFile(ResolvePathNoCase(path), &data)) {
     if (error) *error = "cannot open " + path;
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  const std::string data = ss.str();
   Document doc;
   if (!Parse(data.data(), data.size(), &doc, error)) return false;
   return Build(doc, textures, scene, error);

@@ -112,11 +112,12 @@ std::vector<double> Interpolated(const std::vector<std::pair<int, std::vector<do
   return keys.back().second;
 }
 
-// A turn by a quaternion (w, x, y, z) as the file gives it: v' = q v q*, so
-// that a positive angle about +y turns +z toward +x.
+// The turn of a rotation key (w, x, y, z) as exporters write it, the
+// conjugate of the turn: v' = q* v q, so that a key with a negative y part
+// turns +z toward +x.
 V3 Turn(const std::vector<double>& q, V3 v) {
   const double len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-  const double w = q[0] / len, x = q[1] / len, y = q[2] / len, z = q[3] / len;
+  const double w = q[0] / len, x = -q[1] / len, y = -q[2] / len, z = -q[3] / len;
   // t = 2 (q.xyz x v); v' = v + w t + q.xyz x t
   const V3 t{2 * (y * v.z - z * v.y), 2 * (z * v.x - x * v.z), 2 * (x * v.y - y * v.x)};
   return {v.x + w * t.x + (y * t.z - z * t.y), v.y + w * t.y + (z * t.x - x * t.z), v.z + w * t.z + (x * t.y - y * t.x)};

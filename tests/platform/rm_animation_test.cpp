@@ -119,6 +119,26 @@ TEST_F(AnimationSets, SetTimePosesTheBoundFramesAtAndBetweenKeys) {
   EXPECT_TRUE(Near(WorldPos(stranger), {0, 0, 0}));
 }
 
+// A file as 3D tools export it stores the bind pose in the frame's matrix
+// and again in its first keys; both must give the same pose, and a second
+// take in the same file is not merged into the first.
+TEST_F(AnimationSets, AnExportedBindPoseAgreesWithItsFirstKeysAndLaterTakesAreLeftAlone) {
+  ASSERT_EQ(Load(DataFile("exporter.x")), 0);
+  IDirect3DRMFrame* body = Child(parent, 0);
+  IDirect3DRMFrame* arm = Child(body, 0);
+  IDirect3DRMFrame* hand = Child(arm, 0);
+  D3DVECTOR before{};
+  ASSERT_EQ(hand->GetPosition(body, &before), 0);
+  EXPECT_TRUE(Near(before, {2, 0, 0}));  // the matrix: +z of the arm points along +x
+  ASSERT_EQ(anim->SetTime(0), 0);
+  D3DVECTOR posed{}, dir{}, up{};
+  ASSERT_EQ(hand->GetPosition(body, &posed), 0);
+  EXPECT_TRUE(Near(posed, before, 1e-5f)) << posed.x << " " << posed.y << " " << posed.z;
+  ASSERT_EQ(arm->GetOrientation(body, &dir, &up), 0);
+  EXPECT_TRUE(Near(dir, {1, 0, 0}, 1e-5f));
+  EXPECT_TRUE(Near(up, {0, 1, 0}, 1e-5f));
+}
+
 TEST_F(AnimationSets, ScaleAndMatrixKeysInterpolateLinearly) {
   const std::string path = std::string(VDV_BINARY_DIR) + "/rm_anim_keys.x";
   {

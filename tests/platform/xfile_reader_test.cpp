@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -193,6 +195,28 @@ TEST_F(MeshBuilders, FacesInFileOrderWithCornersNormalsAndColours) {
   ASSERT_EQ(m->GetBox(&box), 0);
   EXPECT_TRUE(Near(box.min, {0, 0, 0}));
   EXPECT_TRUE(Near(box.max, {4, 2, 6}));
+}
+
+// What exporters write: a material named again after its definition inside
+// an earlier mesh, and "-1.#IND00" for an undefined normal.
+TEST_F(MeshBuilders, ExportedMaterialsByNameAndUndefinedNormalsLoad) {
+  IDirect3DRMMeshBuilder2* m = NewMesh();
+  ASSERT_EQ(Load(m, DataFile("exporter.x")), 0);
+  ASSERT_EQ(m->GetFaceCount(), 2);
+  IDirect3DRMFaceArray* faces = nullptr;
+  ASSERT_EQ(m->GetFaces(&faces), 0);
+  for (DWORD i = 0; i < 2; ++i) {
+    IDirect3DRMFace* f = nullptr;
+    ASSERT_EQ(faces->GetElement(i, &f), 0);
+    EXPECT_EQ(f->GetColor(), 0xFFFF0000u) << "face " << i;
+    for (DWORD k = 0; k < 3; ++k) {
+      D3DVECTOR p{}, n{};
+      ASSERT_EQ(f->GetVertex(k, &p, &n), 0);
+      EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z)) << "face " << i << " corner " << k;
+    }
+    f->Release();
+  }
+  faces->Release();
 }
 
 TEST_F(MeshBuilders, ColoursReplaceEveryFaceAndKeepAlpha) {

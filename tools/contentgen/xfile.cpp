@@ -279,7 +279,9 @@ std::string WriteAnimatedFile(const std::vector<Frame>& frames, const AnimationS
     o += "  Animation {\n";
     o += "    {" + a.frame + "}\n";
     WriteKeys(o, 0, a.rotation, 4,
-              [](const Quaternion& q) { return F(q.w) + "," + F(q.x) + "," + F(q.y) + "," + F(q.z); }, 2);
+              // Keys are written in the exporters' sense: the conjugate of
+              // the turn, which the reader turns back into it.
+              [](const Quaternion& q) { return F(q.w) + "," + F(-q.x) + "," + F(-q.y) + "," + F(-q.z); }, 2);
     WriteKeys(o, 1, a.scale, 3, [](const Vec3& v) { return F(v.x) + "," + F(v.y) + "," + F(v.z); }, 2);
     WriteKeys(o, 2, a.position, 3, [](const Vec3& v) { return F(v.x) + "," + F(v.y) + "," + F(v.z); }, 2);
     WriteKeys(o, 4, a.matrix, 16,
