@@ -4,6 +4,7 @@
 // is the machine's monotonic clock.
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "backend/backend.h"
 #include "fault_injection.h"
@@ -31,11 +32,28 @@ uint32_t RealMilliseconds() {
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
+// The screens wait for their frame time by reading the clock in a loop. A
+// read that finds the same millisecond as the one before rests the thread a
+// little first: the loop still ends within a fraction of a millisecond of
+// its time, but no longer keeps a core busy.
+constexpr auto kRestWithinAMillisecond = std::chrono::microseconds(250);
+thread_local uint32_t g_lastRealRead = 0;
+
+uint32_t RealMillisecondsResting() {
+  uint32_t now = RealMilliseconds();
+  if (now == g_lastRealRead) {
+    std::this_thread::sleep_for(kRestWithinAMillisecond);
+    now = RealMilliseconds();
+  }
+  g_lastRealRead = now;
+  return now;
+}
+
 }  // namespace
 
 DWORD timeGetTime() {
   if (platform::CurrentBackend().UsesVirtualClock()) return g_virtualNow.fetch_add(g_virtualStep);
-  return RealMilliseconds();
+  return RealMillisecondsResting();
 }
 
 namespace platform {

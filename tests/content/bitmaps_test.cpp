@@ -2,6 +2,8 @@
 // the rectangles the HUD and the title screens cut out of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 #include "content_readers.h"
@@ -184,20 +186,32 @@ TEST(Bitmaps, ExitSignHasBlackWhiteAndColourAreas) {
   EXPECT_GT(colour, 1000);
 }
 
-TEST(Bitmaps, SparkleMasksHoldAWordOfBlackOnAClearGround) {
+// The intro gives each of its 400 sparkles one black pixel, in scan order: a
+// mask of exactly 400 dots spread over the word lets them spell it, where a
+// solid word would pile them up along its top edge.
+TEST(Bitmaps, SparkleMasksSpellTheirWordIn400Dots) {
   for (const char* path : {"Bmp/title/_presents.bmp", "Bmp/title/_action.bmp", "Bmp/title/_sword.bmp"}) {
+    SCOPED_TRACE(path);
     const Bitmap m = Load(path);
     int targets = 0, nearBlack = 0;
-    for (uint32_t c : m.rgb) {
-      if (To565(c) == 0) {
-        targets += (c == 0);
+    int minX = m.width, maxX = -1, minY = m.height, maxY = -1;
+    for (int y = 0; y < m.height; ++y) {
+      for (int x = 0; x < m.width; ++x) {
+        const uint32_t c = m.At(x, y);
+        if (To565(c) != 0) continue;
         nearBlack += (c != 0);
+        if (c != 0) continue;
+        ++targets;
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
       }
     }
-    EXPECT_GE(targets, 400) << path;
-    EXPECT_EQ(nearBlack, 0) << path << ": colours that turn black on the display";
-    EXPECT_NE(To565(m.At(0, 0)), 0) << path;
-    EXPECT_LT(targets, int(m.rgb.size()) / 4) << path << ": the ground must be mostly non-black";
+    EXPECT_EQ(targets, 400);
+    EXPECT_EQ(nearBlack, 0) << "colours that turn black on the display";
+    EXPECT_NE(To565(m.At(0, 0)), 0);
+    // Spread over the whole word, not gathered at its top.
+    EXPECT_GT(maxX - minX, 150);
+    EXPECT_GT(maxY - minY, 20);
   }
   // Each word is a different shape.
   EXPECT_NE(Tree().at("Bmp/title/_presents.bmp"), Tree().at("Bmp/title/_action.bmp"));
@@ -219,11 +233,34 @@ TEST(Bitmaps, OptionLabelsFillTheRectanglesTheMenuCuts) {
     labels.push_back({160 + 35 * v, 90, 195 + 35 * v, 120});
   }
   std::set<std::vector<uint32_t>> distinct;
+  int shortest = 1000, tallest = 0;
   for (const Rect& r : labels) {
-    EXPECT_GT(Visible(o, r), 20) << "label at " << r.x0 << "," << r.y0 << " is empty";
+    EXPECT_GT(Visible(o, r), 10) << "label at " << r.x0 << "," << r.y0 << " is empty";
     distinct.insert(Cut(o, r));
+    int top = r.y1, bottom = r.y0 - 1;
+    for (int y = r.y0; y < r.y1; ++y)
+      for (int x = r.x0; x < r.x1; ++x)
+        if (o.At(x, y) != 0) top = std::min(top, y), bottom = std::max(bottom, y);
+    shortest = std::min(shortest, bottom - top + 1);
+    tallest = std::max(tallest, bottom - top + 1);
   }
   EXPECT_EQ(distinct.size(), labels.size()) << "two labels look alike";
+  // One legible size for every label, whatever the size of its rectangle.
+  EXPECT_GE(shortest, 9);
+  EXPECT_LE(tallest - shortest, 2);
+}
+
+// The options rows are drawn over the first title picture (canvas x 40..280,
+// y 40..190): no title text there, and a dim ground that the labels stand out on.
+TEST(Bitmaps, TheTitlePictureIsQuietWhereTheOptionRowsAre) {
+  const Bitmap t = Load("Bmp/title/title.bmp");
+  int brightest = 0;
+  for (int y = 40; y < 190; ++y)
+    for (int x = 40; x < 280; ++x) {
+      const uint32_t c = t.At(x, y);
+      brightest = std::max(brightest, int(std::max({c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF})));
+    }
+  EXPECT_LT(brightest, 110);
 }
 
 TEST(Bitmaps, EffectTexturesAreSquareGlowsOnBlack) {

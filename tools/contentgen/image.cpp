@@ -107,9 +107,14 @@ bool FontPixel(char c, int x, int y) {
 
 void DrawTextInBox(Image& img, const std::string& text, int x0, int y0, int x1, int y1, Rgb colour,
                    Rgb shadow) {
+  DrawTextScaled(img, text, x0, y0, x1, y1, 1e9f, colour, shadow);
+}
+
+void DrawTextScaled(Image& img, const std::string& text, int x0, int y0, int x1, int y1, float scale, Rgb colour,
+                    Rgb shadow) {
   if (text.empty() || x1 <= x0 || y1 <= y0) return;
   const float gw = 8.0f * float(text.size()), gh = 8.0f;
-  const float s = std::min(float(x1 - x0 - 2) / gw, float(y1 - y0 - 2) / gh);
+  const float s = std::min(scale, std::min(float(x1 - x0 - 2) / gw, float(y1 - y0 - 2) / gh));
   if (s <= 0.0f) return;
   const int w = int(gw * s), h = int(gh * s);
   const int ox = x0 + (x1 - x0 - w) / 2, oy = y0 + (y1 - y0 - h) / 2;

@@ -48,6 +48,10 @@ struct Image {
 void DrawTextInBox(Image& img, const std::string& text, int x0, int y0, int x1, int y1, Rgb colour,
                    Rgb shadow);
 void DrawTextInBox(Image& img, const std::string& text, int x0, int y0, int x1, int y1, Rgb colour);
+// The same at `scale` times the 8-pixel font, smaller only where the box is
+// too small for it: labels drawn this way share one size.
+void DrawTextScaled(Image& img, const std::string& text, int x0, int y0, int x1, int y1, float scale, Rgb colour,
+                    Rgb shadow);
 // Whole-number scaled text with its top-left corner at (x, y).
 void DrawTextAt(Image& img, const std::string& text, int x, int y, int scale, Rgb colour);
 bool FontPixel(char c, int x, int y);

@@ -1,6 +1,8 @@
 // The pictures of the 2D screens "Bmp/title/*.bmp": title, intro words and
 // their sparkle masks, menu and option labels, loading, game over, ending.
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "content.h"
 
@@ -27,13 +29,26 @@ void Swords(Image& img, int cx, int cy) {
   img.Line(float(cx) + 56, float(cy) + 28, float(cx) + 40, float(cy) + 52, 4, Rgb{160, 110, 40});
 }
 
+// The options screen draws its rows (canvas x 40..280, y 40..190) over the
+// first title picture: there it is kept dim and free of text.
+constexpr int kOptionRowsX0 = 36, kOptionRowsY0 = 38, kOptionRowsX1 = 284, kOptionRowsY1 = 194;
+
+void Dim(Image& img, int x0, int y0, int x1, int y1, float factor) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) img.Set(x, y, Scale(img.At(x, y), factor));
+}
+
 Image Title(int variant) {
   Image img = variant == 0 ? Backdrop(Rgb{10, 20, 60}, Rgb{80, 30, 90})
                            : (variant == 1 ? Backdrop(Rgb{60, 10, 20}, Rgb{20, 10, 60}) : Backdrop(Rgb{10, 40, 40}, Rgb{10, 10, 50}));
-  Swords(img, 160, variant == 0 ? 110 : 70);
-  const int y = variant == 0 ? 90 : 30;
-  DrawTextInBox(img, "Vuro Dava Vazu!", 10, y, 310, y + 44, Rgb{255, 230, 120}, Rgb{90, 30, 0});
-  if (variant == 0) DrawTextInBox(img, "A TWIN SWORD ACTION", 40, 170, 280, 190, Rgb{200, 220, 255}, Rgb{0, 0, 40});
+  Swords(img, 160, variant == 0 ? 116 : 70);
+  if (variant == 0) {
+    Dim(img, kOptionRowsX0, kOptionRowsY0, kOptionRowsX1, kOptionRowsY1, 0.4f);
+    DrawTextInBox(img, "Vuro Dava Vazu!", 10, 2, 310, 36, Rgb{255, 230, 120}, Rgb{90, 30, 0});
+    DrawTextInBox(img, "A TWIN SWORD ACTION", 40, 204, 280, 222, Rgb{200, 220, 255}, Rgb{0, 0, 40});
+  } else {
+    DrawTextInBox(img, "Vuro Dava Vazu!", 10, 30, 310, 74, Rgb{255, 230, 120}, Rgb{90, 30, 0});
+  }
   if (variant == 1) DrawTextInBox(img, "SWORD", kWordX0, kWordY0, kWordX1, kWordY1, Rgb{255, 255, 255}, Rgb{60, 60, 120});
   return img;
 }
@@ -45,10 +60,34 @@ Image Word(const std::string& word, Rgb top, Rgb bottom, Rgb ink) {
   return img;
 }
 
-// Black pixels are where the sparkles gather; everything else is clearly not black.
+// Black pixels are where the sparkles gather; everything else is clearly not
+// black. The intro hands one black pixel to each of its 400 sparkles in scan
+// order, so the word is drawn as exactly 400 dots spread over its letters: a
+// grid as fine as still leaves 400 of its points on the letters, thinned
+// evenly to 400.
 Image Mask(const std::string& word) {
+  constexpr int kSparkles = 400;
+  Image letters(kW, kH, Rgb{128, 128, 128});
+  DrawTextInBox(letters, word, kWordX0, kWordY0, kWordX1, kWordY1, kBlack);
+  auto onGrid = [&letters](int spacing) {
+    std::vector<std::pair<int, int>> points;
+    for (int y = kWordY0; y < kWordY1; y += spacing)
+      for (int x = kWordX0; x < kWordX1; x += spacing)
+        if (letters.At(x, y) == kBlack) points.push_back({x, y});
+    return points;
+  };
+  std::vector<std::pair<int, int>> points = onGrid(1);
+  for (int spacing = 2; spacing < 16; ++spacing) {
+    std::vector<std::pair<int, int>> coarser = onGrid(spacing);
+    if (coarser.size() < static_cast<size_t>(kSparkles)) break;
+    points = std::move(coarser);
+  }
   Image img(kW, kH, Rgb{128, 128, 128});
-  DrawTextInBox(img, word, kWordX0, kWordY0, kWordX1, kWordY1, kBlack);
+  const size_t count = points.size();
+  for (size_t i = 0; i < static_cast<size_t>(kSparkles) && count > 0; ++i) {
+    const auto& p = points[i * count / kSparkles];
+    img.Set(p.first, p.second, kBlack);
+  }
   return img;
 }
 
@@ -68,9 +107,14 @@ Image Logo() {
   return img;
 }
 
-// Menu and option labels at the rectangles the title screens cut from it.
+// Menu and option labels at the rectangles the title screens cut from it, all
+// at one size (11-pixel letters) that the smallest rectangles still hold.
 Image OptionLabels() {
+  constexpr float kLabelScale = 1.375f;
   Image img(240, 180, kBlack);
+  auto Label = [&img](const char* text, int x0, int y0, int x1, int y1, Rgb colour) {
+    DrawTextScaled(img, text, x0, y0, x1, y1, kLabelScale, colour, colour);
+  };
   const Rgb label{255, 255, 255}, value{255, 220, 80};
   struct Box {
     int x0, y0, x1, y1;
@@ -84,18 +128,18 @@ Image OptionLabels() {
       {0, 60, 160, 90, "FILTER", label},        {0, 90, 160, 120, "SOUND", label},
       {0, 120, 54, 150, "EXIT", label},
   };
-  for (const Box& b : boxes) DrawTextInBox(img, b.text, b.x0, b.y0, b.x1, b.y1, b.colour);
+  for (const Box& b : boxes) Label(b.text, b.x0, b.y0, b.x1, b.y1, b.colour);
   const char* difficulty[3] = {"E", "N", "H"};
   const char* effects[3] = {"0", "1", "2"};
   for (int v = 0; v < 3; ++v) {
-    DrawTextInBox(img, difficulty[v], 165 + 20 * v, 0, 185 + 20 * v, 30, value);
-    DrawTextInBox(img, effects[v], 165 + 20 * v, 30, 185 + 20 * v, 60, value);
+    Label(difficulty[v], 165 + 20 * v, 0, 185 + 20 * v, 30, value);
+    Label(effects[v], 165 + 20 * v, 30, 185 + 20 * v, 60, value);
   }
   const char* filter[2] = {"DOT", "LIN"};
   const char* sound[2] = {"ON", "OFF"};
   for (int v = 0; v < 2; ++v) {
-    DrawTextInBox(img, filter[v], 160 + 35 * v, 60, 195 + 35 * v, 90, value);
-    DrawTextInBox(img, sound[v], 160 + 35 * v, 90, 195 + 35 * v, 120, value);
+    Label(filter[v], 160 + 35 * v, 60, 195 + 35 * v, 90, value);
+    Label(sound[v], 160 + 35 * v, 90, 195 + 35 * v, 120, value);
   }
   return img;
 }
