@@ -72,6 +72,21 @@ void FlyParticle(const EffectRecord& fx, int k, D3DVECTOR path[5], float t) {
   TurnToCamera(frame);
 }
 
+// Control points 1..3, five draws each: two for x, one for y, two for z. The
+// fireball spreads wider sideways (xSpread 2) than the flame (1).
+void DrawStreamSteps(D3DVECTOR path[5], int xSpread, float xBack) {
+  for (int j = 1; j <= 3; ++j) {
+    const int xa = std::rand();
+    const int xb = std::rand();
+    const int ya = std::rand();
+    const int za = std::rand();
+    const int zb = std::rand();
+    path[j].x = path[j - 1].x + Tenths(xa % (xSpread * j)) - xBack * static_cast<float>(xb % j);
+    path[j].y = path[j - 1].y + Tenths(ya % (2 * j));
+    path[j].z = path[j - 1].z + Tenths(za % j) - Twentieths(zb % j);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Boss flame.
 
@@ -82,16 +97,7 @@ void DrawBossFlamePath(D3DVECTOR path[5]) {
   path[0].x = Tenths(x) - 0.7f;
   path[0].y = 0.5f + Tenths(y);
   path[0].z = Tenths(z) - 0.8f;
-  for (int j = 1; j <= 3; ++j) {
-    const int xa = std::rand();
-    const int xb = std::rand();
-    const int ya = std::rand();
-    const int za = std::rand();
-    const int zb = std::rand();
-    path[j].x = path[j - 1].x + Tenths(xa % j) - Twentieths(xb % j);
-    path[j].y = path[j - 1].y + Tenths(ya % (2 * j));
-    path[j].z = path[j - 1].z + Tenths(za % j) - Twentieths(zb % j);
-  }
+  DrawStreamSteps(path, 1, 0.05f);
 }
 
 void RunBossFlame(const EffectRecord& fx) {
@@ -129,16 +135,7 @@ void DrawFireballPath(D3DVECTOR path[5]) {
   path[0].y = 0.5f + Tenths(y);
   // Each new path starts further along the enemy's front.
   path[0].z = -1.0f - 0.05f * static_cast<float>(g_fireballTicks);
-  for (int j = 1; j <= 3; ++j) {
-    const int xa = std::rand();
-    const int xb = std::rand();
-    const int ya = std::rand();
-    const int za = std::rand();
-    const int zb = std::rand();
-    path[j].x = path[j - 1].x + Tenths(xa % (2 * j)) - Tenths(xb % j);
-    path[j].y = path[j - 1].y + Tenths(ya % (2 * j));
-    path[j].z = path[j - 1].z + Tenths(za % j) - Twentieths(zb % j);
-  }
+  DrawStreamSteps(path, 2, 0.1f);
 }
 
 void StartFireball(EffectRecord& fx) {
