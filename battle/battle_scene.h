@@ -1,5 +1,8 @@
-// The battle scene. Defined in battle/battle_scene.cpp.
+// The battle scene. Defined in battle/battle_scene.cpp; the recorded
+// demonstrations in battle/demo_inputs_data.cpp.
 #pragma once
+
+#include <cstdint>
 
 // Scene function SCENE_BATTLE: runs the fixed 16.66 ms logic ticks that are
 // due and draws one frame when at least one ran; always 1.
@@ -15,3 +18,21 @@ void TickCountdowns();
 void SelectP2Enemy();
 // Writes the next recorded demonstration word into player 1's input.
 void PlayDemoInput();
+
+// The length of one logic tick in milliseconds.
+constexpr double TICK_MS = 16.66;
+
+// Time still to simulate within one call of the scene function.
+extern double g_tickLag;
+// Ambient level of the running light fade, 0..0.3; the directional light gets twice it.
+extern float g_lightLevel;
+// The next entry of the demonstration that plays; kept when a battle ends first.
+extern int g_demoStep;
+
+// A recorded demonstration: one word per tick, player 1's input in the low 16 bits.
+struct DemoTable {
+  const uint32_t* entries;
+  int length;
+};
+// Indexed by g_demoIndex.
+extern const DemoTable g_demoInputs[3];

@@ -13,3 +13,7 @@ int StartGame();
 int LoadPlayer();
 // Gives every frame below `frame` (children first) a unique numbered name.
 void NameFramesRecursively(IDirect3DRMFrame2* frame);
+
+// The number of the next "AnimationFrame %d" name; never reset, so the names
+// of every hierarchy loaded in a run stay unique.
+extern int g_animFrameCounter;

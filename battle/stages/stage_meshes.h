@@ -3,4 +3,6 @@
 
 #include "shared/platform_types.h"
 
+// Replaces the four meshes by those of g_stageIndex; 1 when all are loaded
+// and placed, 0 at the first failing step (no box: the callers show it).
 int LoadStageMeshes();

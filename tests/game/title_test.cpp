@@ -21,6 +21,7 @@
 #include "media/graphics.h"
 #include "media/line_fades.h"
 #include "media/main_window.h"
+#include "media/scene_setup.h"
 #include "media/sound.h"
 #include "platform/ddraw.h"
 #include "platform/test_hooks.h"
@@ -563,8 +564,11 @@ TEST_F(TitleTest, ActionHeldAsTheMenuOpensChoosesAtOnce) {
 
 // StartGame cannot succeed yet: the hand-over releases everything, says so and
 // ends the program without presenting.
+// This content has no player model, so the game cannot start.
 TEST_F(TitleTest, ChoosingAGameTakesTheFailureRoad) {
   StartIn(TITLE_MENU);
+  ASSERT_EQ(StartDirect3D(), 1);
+  ASSERT_EQ(CreateScene(), 1);
   Hold({'X'});
   Frame();
   Hold({});
@@ -808,12 +812,15 @@ class ReplacedFile {
 };
 
 // A button held from the start skips the intro as soon as it can and chooses
-// the one-player game as the menu opens; the game cannot start, so everything
-// is released before the hand-over's box, and the program ends.
+// the one-player game as the menu opens; without the player model the game
+// cannot start, so everything is released before the hand-over's box, and the
+// program ends.
 TEST(TitleWholeRun, ChoosingAGameEndsOnTheFailureRoad) {
   gamerun::Run run(Content());
   ASSERT_TRUE(run.ok());
   ResetTitle();
+  gamerun::HiddenFile model("X/Tavo.x");
+  ASSERT_TRUE(model.ok());
   hooks::SetKeyHeld('X', true);
   EXPECT_EQ(run.RunWinMain(), 1);
   EXPECT_EQ(g_titleState, TITLE_LOADING);
