@@ -135,7 +135,8 @@ Image OptionLabels() {
     Label(difficulty[v], 165 + 20 * v, 0, 185 + 20 * v, 30, value);
     Label(effects[v], 165 + 20 * v, 30, 185 + 20 * v, 60, value);
   }
-  const char* filter[2] = {"DOT", "LIN"};
+  // g_nearestTextures 0 filters linearly, 1 takes the nearest texel.
+  const char* filter[2] = {"LIN", "DOT"};
   const char* sound[2] = {"ON", "OFF"};
   for (int v = 0; v < 2; ++v) {
     Label(filter[v], 160 + 35 * v, 60, 195 + 35 * v, 90, value);
