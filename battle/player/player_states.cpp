@@ -69,6 +69,15 @@ void ItemAndSpellButtons() {
   }
 }
 
+// Walk and run: the loop, back to stand once no direction is held, then the buttons.
+int MovingLoop(float loopEnd, float loopStart) {
+  PoseAndAdvance(0.1f);
+  if (g_playerAnimTime >= loopEnd) g_playerAnimTime = loopStart;
+  if (!DirectionHeld()) Enter(PLAYER_STAND, kStandTime);
+  ItemAndSpellButtons();
+  return 1;
+}
+
 }  // namespace
 
 int UpdatePlayerStand() {
@@ -79,21 +88,9 @@ int UpdatePlayerStand() {
   return 1;
 }
 
-int UpdatePlayerWalk() {
-  PoseAndAdvance(0.1f);
-  if (g_playerAnimTime >= 5.0f) g_playerAnimTime = 1.0f;
-  if (!DirectionHeld()) Enter(PLAYER_STAND, kStandTime);
-  ItemAndSpellButtons();
-  return 1;
-}
-
-int UpdatePlayerRun() {
-  PoseAndAdvance(0.1f);
-  if (g_playerAnimTime >= 16.0f) g_playerAnimTime = 12.0f;
-  if (!DirectionHeld()) Enter(PLAYER_STAND, kStandTime);
-  ItemAndSpellButtons();
-  return 1;
-}
+// Walk loop 1 to 5 (entered at 7), run loop 12 to 16 (entered at 10).
+int UpdatePlayerWalk() { return MovingLoop(5.0f, 1.0f); }
+int UpdatePlayerRun() { return MovingLoop(16.0f, 12.0f); }
 
 int UpdatePlayerFall() {
   PoseAndAdvance(0.05f);

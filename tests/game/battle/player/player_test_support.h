@@ -108,19 +108,14 @@ class PlayerFixture : public battle_test::DeviceFixture {
     MovePlayerFromInput();
   }
 
-  // How often sound `id` was started since the log was cleared.
-  static int Plays(int id) {
+  // How often sound `id` was started (stopped) since the log was cleared.
+  static int Plays(int id) { return Count(id, hooks::SoundAction::Play); }
+  static int Stops(int id) { return Count(id, hooks::SoundAction::Stop); }
+  static int Count(int id, hooks::SoundAction action) {
     const int buffer = hooks::SoundBufferId(g_soundBuffers[id]);
     int count = 0;
     for (const hooks::SoundEvent& e : hooks::SoundLog())
-      if (e.buffer == buffer && e.action == hooks::SoundAction::Play) ++count;
-    return count;
-  }
-  static int Stops(int id) {
-    const int buffer = hooks::SoundBufferId(g_soundBuffers[id]);
-    int count = 0;
-    for (const hooks::SoundEvent& e : hooks::SoundLog())
-      if (e.buffer == buffer && e.action == hooks::SoundAction::Stop) ++count;
+      if (e.buffer == buffer && e.action == action) ++count;
     return count;
   }
 
