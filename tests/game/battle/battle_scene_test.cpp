@@ -114,7 +114,11 @@ TEST_F(StartedGame, FadeOutEndsIntoTheTitleGameOverOrTheNextStage) {
     EXPECT_EQ(RunBattleScene(), 1);
     EXPECT_EQ(g_sceneIndex, c.scene);
     EXPECT_EQ(g_stageIndex, c.stage);
-    const std::vector<int> stops = Sounds(hooks::SoundAction::Stop);
+    // The loops' stops; the player's charge sound is stopped on every tick
+    // that no button is held, which is not the fade's doing.
+    std::vector<int> stops;
+    for (int id : Sounds(hooks::SoundAction::Stop))
+      if (id != SOUND_CHARGE) stops.push_back(id);
     if (c.practice) {
       EXPECT_EQ(g_fadeState, 2);
       EXPECT_EQ(stops, (std::vector<int>{16, 17, 23, 16, 17, 23, 16, 17, 23}));
