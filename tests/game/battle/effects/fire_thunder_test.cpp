@@ -195,6 +195,16 @@ TEST_F(FireThunderTest, ThunderChargesFiftyTicksThenCracklesFiveHundredAndOne) {
   for (int k = 10; k < 30; ++k) EXPECT_GE(PositionIn(Part(FX_THUNDER, k), g_playerFrame).y, 100.0f);
 }
 
+// The sparks placed around the player by z, then y, then x draws.
+void ExpectSparks(Draws& draws, int spread, float step, float offset) {
+  for (int k = 10; k < 30; ++k) {
+    const float z = draws(spread) * step - offset;
+    const float y = 0.3f + draws(7) * 0.1f;
+    const float x = draws(spread) * step - offset;
+    EXPECT_TRUE(Near(PositionIn(Part(FX_THUNDER, k), g_playerFrame), {x, y, z})) << "spark " << k;
+  }
+}
+
 TEST_F(FireThunderTest, ThunderBoltsAndSparksTakeTheirDrawsInOrder) {
   g_effects[FX_THUNDER].state = FX_STATE_START;
   UpdateThunderEffect();  // the root leaves its parking place
@@ -216,12 +226,7 @@ TEST_F(FireThunderTest, ThunderBoltsAndSparksTakeTheirDrawsInOrder) {
     const float x = draws(60) * 0.01f - 0.3f;
     EXPECT_TRUE(Near(PositionIn(Part(FX_THUNDER, i), g_playerFrame), {x, 0.5f, z}));
   }
-  for (int k = 10; k < 30; ++k) {
-    const float z = draws(80) * 0.01f - 0.4f;
-    const float y = 0.3f + draws(7) * 0.1f;
-    const float x = draws(80) * 0.01f - 0.4f;
-    EXPECT_TRUE(Near(PositionIn(Part(FX_THUNDER, k), g_playerFrame), {x, y, z})) << "spark " << k;
-  }
+  ExpectSparks(draws, 80, 0.01f, 0.4f);
   EXPECT_EQ(std::rand() % 1000, draws(1000));
 
   // Crackling: the sparks close around the player.
@@ -229,12 +234,7 @@ TEST_F(FireThunderTest, ThunderBoltsAndSparksTakeTheirDrawsInOrder) {
   g_thunderHitTest = nullptr;
   Draws crackle(99);
   UpdateThunderEffect();
-  for (int k = 10; k < 30; ++k) {
-    const float z = crackle(10) * 0.1f - 0.5f;
-    const float y = 0.3f + crackle(7) * 0.1f;
-    const float x = crackle(10) * 0.1f - 0.5f;
-    EXPECT_TRUE(Near(PositionIn(Part(FX_THUNDER, k), g_playerFrame), {x, y, z})) << "spark " << k;
-  }
+  ExpectSparks(crackle, 10, 0.1f, 0.5f);
   EXPECT_EQ(std::rand() % 1000, crackle(1000));
 }
 
