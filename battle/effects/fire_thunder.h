@@ -1,7 +1,24 @@
-// The fire and thunder spells. Defined in battle/effects/fire_thunder.cpp.
+// The fire and thunder spells: the burning left-hand sword, and the thunder
+// that charges up around the player and then strikes every enemy within
+// reach. Defined in battle/effects/fire_thunder.cpp.
 #pragma once
 
 #include "shared/platform_types.h"
+
+// Fire: ticks of burning, and per flame particle its progress along its path,
+// the control points P0..P3 (in the left hand's coordinates) and its place P4.
+extern int g_fireTicks;
+extern float g_fireProgress[20];
+extern D3DVECTOR g_firePaths[20][5];
+
+// Thunder: progress of the charge-up, and ticks of crackling.
+extern float g_thunderTimer;
+extern int g_thunderTicks;
+
+// The blow the crackling thunder strikes with; PlayerAttackHits, or a stand-in
+// that a test puts in its place.
+using ThunderHitTest = int (*)(IDirect3DRMFrame* attackPoint, float reach, float power, int hitKind);
+extern ThunderHitTest g_thunderHitTest;
 
 void UpdateFireEffect();
 void UpdateThunderEffect();
