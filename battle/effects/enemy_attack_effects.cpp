@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-#include "battle/effects/part_moves.h"
+#include "battle/effects/effect_parts.h"
+#include "battle/effects/particle_paths.h"
 #include "battle/world/hit_tests.h"
 #include "platform/d3drm.h"
 #include "shared/effects.h"
@@ -67,9 +68,9 @@ void SetStreamColour(EffectPart& part, float t) { SetPartColour(part, 1.2f - 1.6
 // The particle at its place on its path, facing the camera.
 void FlyParticle(const EffectRecord& fx, int k, D3DVECTOR path[5], float t) {
   IDirect3DRMFrame* frame = fx.parts[k].frame;
-  path[4] = ParticlePathPoint(path, t);
+  path[4] = BezierPoint(path, t);
   frame->SetPosition(fx.frame, path[4].x, path[4].y, path[4].z);
-  TurnToCamera(frame);
+  FaceCamera(frame);
 }
 
 // Control points 1..3, five draws each: two for x, one for y, two for z. The
@@ -238,7 +239,7 @@ void RunBomb(EffectRecord& fx, int row) {
     const float dy = Jitter();
     const float dx = Jitter();
     part.frame->SetPosition(part.frame, dx, dy, dz);
-    TurnToCamera(part.frame);
+    FaceCamera(part.frame);
     if (!strikes) continue;
     if (row == 0) {
       PlayerAttackHits(part.frame, kPlayerBombReach, static_cast<float>(g_playerAttack) * 1.5f, kPlayerBombHitKind);

@@ -5,7 +5,8 @@
 
 #include <cstdlib>
 
-#include "battle/effects/part_moves.h"
+#include "battle/effects/effect_parts.h"
+#include "battle/effects/particle_paths.h"
 #include "battle/world/hit_tests.h"
 #include "platform/d3drm.h"
 #include "shared/effects.h"
@@ -91,9 +92,9 @@ int UpdateParticles(const EffectRecord& fx, int n) {
     EffectPart& part = fx.parts[k];
     SetPartColour(part, 2.0f - 2.0f * t, 1.2f - 1.5f * t, 0.6f - t);
     D3DVECTOR* path = g_explosionPaths[k];
-    path[4] = ParticlePathPoint(path, t);
+    path[4] = BezierPoint(path, t);
     part.frame->SetPosition(fx.frame, path[4].x, path[4].y, path[4].z);
-    TurnToCamera(part.frame);
+    FaceCamera(part.frame);
   }
   return 1;
 }

@@ -2,7 +2,7 @@
 // stages that have some, and the fog veil before the camera.
 #include "battle/effects/stage_effects.h"
 
-#include "battle/effects/part_moves.h"
+#include "battle/effects/effect_parts.h"
 #include "platform/d3drm.h"
 #include "shared/effects.h"
 #include "shared/graphics_slots.h"
@@ -70,7 +70,7 @@ void PlaceCircle(const EffectRecord& fx, float pictureHeight) {
   IDirect3DRMFrame* picture = fx.parts[kPicture].frame;
   picture->SetPosition(fx.frame, 0.0f, pictureHeight, 0.0f);
   fx.frame->SetPosition(g_treasureSlots[0].frame, 0.0f, 100.0f, 0.0f);
-  TurnToCamera(picture);
+  FaceCamera(picture);
 }
 
 // ---------------------------------------------------------------------------
@@ -194,7 +194,7 @@ void UpdateFogEffect() {
     SetTexCoords(veil, coords);
     SetPartColour(veil, g, g, g);
     fx.frame->SetPosition(g_cameraFrame, 0.0f, 0.0f, kFogDistance);
-    TurnToCamera(fx.frame);
+    FaceCamera(fx.frame);
   } else if (fx.state == FX_STATE_STOP) {
     fx.state = FX_STATE_IDLE;
     ParkEffectRoot(fx, g_playerFrame);

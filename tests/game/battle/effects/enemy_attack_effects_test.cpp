@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "battle/effects/enemy_attack_effects.h"
-#include "battle/effects/part_moves.h"
+#include "battle/effects/effect_parts.h"
+#include "battle/effects/particle_paths.h"
 #include "game/battle/effects/effect_run_support.h"
 
 namespace {
@@ -32,15 +33,15 @@ int RunUntilIdle(int index, Update update, int limit = 400) {
   return call;
 }
 
-TEST_F(EnemyAttackEffectsTest, ParticlePathPointIsTheCubicBezierCurve) {
+TEST_F(EnemyAttackEffectsTest, BezierPointIsTheCubicBezierCurve) {
   const D3DVECTOR p[4] = {{0.1f, 0.2f, -0.3f}, {1.5f, -0.7f, 0.4f}, {-2.0f, 3.0f, 0.9f}, {0.6f, 1.1f, -1.4f}};
-  EXPECT_TRUE(Near(ParticlePathPoint(p, 0.0f), p[0], 0));
-  EXPECT_TRUE(Near(ParticlePathPoint(p, 1.0f), p[3], 0));
+  EXPECT_TRUE(Near(BezierPoint(p, 0.0f), p[0], 0));
+  EXPECT_TRUE(Near(BezierPoint(p, 1.0f), p[3], 0));
   // Halfway: (P0 + 3 P1 + 3 P2 + P3) / 8.
   const D3DVECTOR half = {(0.1f + 4.5f - 6.0f + 0.6f) / 8, (0.2f - 2.1f + 9.0f + 1.1f) / 8,
                           (-0.3f + 1.2f + 2.7f - 1.4f) / 8};
-  EXPECT_TRUE(Near(ParticlePathPoint(p, 0.5f), half, 1e-6f));
-  EXPECT_TRUE(Near(ParticlePathPoint(p, 0.3f), effect_test::Bezier(p, 0.3f), 1e-6f));
+  EXPECT_TRUE(Near(BezierPoint(p, 0.5f), half, 1e-6f));
+  EXPECT_TRUE(Near(BezierPoint(p, 0.3f), effect_test::Bezier(p, 0.3f), 1e-6f));
 }
 
 // ---------------------------------------------------------------------------
