@@ -9,7 +9,7 @@
 #include "shared/options.h"
 #include "shared/stages.h"
 
-const char ENEMY_MODEL_FILES[5][19] = {
+const char ENEMY_MODEL_FILES[5][16] = {
     "X/enemy/zonbi.x", "X/enemy/death.x", "X/enemy/devil.x", "X/enemy/demon.x", "X/enemy/satan.x",
 };
 
@@ -39,7 +39,9 @@ constexpr EnemyStats kEnemyStats[5] = {
 // 83 (0.7f lies just below 0.7).
 constexpr float kDifficultyFactors[2] = {0.7f, 0.85f};
 
-int Scaled(int value, float factor) { return static_cast<int>(static_cast<double>(value) * static_cast<double>(factor)); }
+int Scaled(int value, float factor) {
+  return static_cast<int>(static_cast<double>(value) * static_cast<double>(factor));
+}
 
 template <class T>
 void ReleaseSlot(T*& object) {

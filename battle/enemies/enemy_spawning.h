@@ -4,7 +4,7 @@
 #include "shared/platform_types.h"
 
 // The model of each EnemyKind, fixed-width rows with their terminating zero.
-extern const char ENEMY_MODEL_FILES[5][19];
+extern const char ENEMY_MODEL_FILES[5][16];
 
 // Loads the kind's model into the slot at (x, y, z), with its attack points
 // and its own copy of the stage's ground, and gives it its statistics; 1 on
