@@ -3,5 +3,12 @@
 
 #include "shared/platform_types.h"
 
+// The model of each EnemyKind, fixed-width rows with their terminating zero.
+extern const char ENEMY_MODEL_FILES[5][16];
+
+// Loads the kind's model into the slot at (x, y, z), with its attack points
+// and its own copy of the stage's ground, and gives it its statistics; 1 on
+// success, 0 at the first failing call (the slot then stays inactive).
 int SpawnEnemy(int slot, int kind, float x, float y, float z);
+// The statistics of the kind, scaled by the difficulty, and a fresh stand.
 void InitEnemySlot(int slot, int kind);

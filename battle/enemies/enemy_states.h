@@ -3,6 +3,10 @@
 
 #include "shared/platform_types.h"
 
+// Per slot: ticks lying after a defeat, and ticks of the current stagger.
+extern int g_enemyDownTicks[3];
+extern int g_enemyStaggerTicks[3];
+
 int UpdateEnemyStand(int slot);
 int UpdateEnemyWalk(int slot);
 int UpdateEnemyVanish(int slot);
