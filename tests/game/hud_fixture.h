@@ -110,7 +110,12 @@ inline contentgen::Image CodedSheet() {
   return img;
 }
 
-inline contentgen::Image SolidImage(int w, int h, Rgb c) { return contentgen::Image(w, h, c); }
+// One colour but for the black corner texel.
+inline contentgen::Image SolidImage(int w, int h, Rgb c) {
+  contentgen::Image img(w, h, c);
+  img.Set(0, 0, contentgen::kBlack);
+  return img;
+}
 
 inline void Drop(IDirect3DRMFrame*& frame) {
   if (frame) frame->Release();
