@@ -39,6 +39,7 @@
 #include "shared/graphics_slots.h"
 #include "shared/input.h"
 #include "shared/options.h"
+#include "shared/pictures.h"
 #include "shared/player.h"
 #include "shared/scene.h"
 #include "shared/sounds.h"
