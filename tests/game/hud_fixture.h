@@ -160,6 +160,7 @@ class HudFixture : public ::testing::Test {
     ASSERT_EQ(LoadSoundEffects(), 1);
     ASSERT_EQ(SetupScreenQuads(), 1);
     ResetHud();
+    CancelLineFades();  // a fade an earlier test left open would go on here
     platform::hooks::ClearMessageBoxes();
     platform::hooks::ClearSoundLog();
   }
