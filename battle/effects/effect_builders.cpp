@@ -7,6 +7,7 @@
 // scene has a material to draw with, and a record missing any of its objects
 // is never handed to an updater (EffectRecordBuilt).
 #include "battle/effects/effect_builders.h"
+#include "battle/effects/effect_build_steps.h"
 
 #include "platform/d3d.h"
 #include "platform/d3drm.h"
@@ -14,29 +15,7 @@
 #include "shared/graphics_slots.h"
 #include "shared/textures.h"
 
-namespace {
-
-struct Colour {
-  D3DVALUE r, g, b;
-};
-constexpr Colour kPaleBlue = {0.8f, 0.8f, 1.0f};
-constexpr Colour kDimBlue = {0.7f, 0.7f, 1.0f};
-constexpr Colour kWhite = {1.0f, 1.0f, 1.0f};
-constexpr Colour kGrey = {0.4f, 0.4f, 0.4f};
-constexpr Colour kBlastOrange = {1.0f, 0.8f, 0.5f};
-
-constexpr int kDepthTest = 1;
-constexpr int kNoDepthTest = 0;
-
-struct Strip {
-  const D3DVERTEX* vertices;
-  int vertexCount;
-  int texture;
-};
-template <int N>
-constexpr Strip MakeStrip(const D3DVERTEX (&table)[N], int texture) {
-  return {table, N, texture};
-}
+namespace effect_build {
 
 // The empty part array and its count come first, so that a release after a
 // failed root finds the count it needs; then the root.
@@ -90,6 +69,23 @@ bool ParkRoot(int index, IDirect3DRMFrame* reference) {
   return root->SetOrientation(reference, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f) == 0;
 }
 
+// A builder that stopped still parks whatever root it made, so the strips it
+// got to stay out of view instead of showing at the scene's origin.
+int Finish(int built, int index, IDirect3DRMFrame* reference) {
+  if (built) return 1;
+  if (IDirect3DRMFrame* root = g_effects[index].frame) {
+    root->SetPosition(reference, 0.0f, 100.0f, 0.0f);
+    root->SetOrientation(reference, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
+  }
+  return 0;
+}
+
+}  // namespace effect_build
+
+using namespace effect_build;
+
+namespace {
+
 // A record of identical parts.
 int BuildUniform(int index, int partCount, Strip strip, Colour colour) {
   if (!StartRecord(index, partCount, g_sceneFrame)) return 0;
@@ -111,17 +107,6 @@ int BuildUniformScaled(int index, int partCount, Strip strip, Colour colour, D3D
 }
 
 bool ValidRow(int row) { return row >= 0 && row < 4; }
-
-// A builder that stopped still parks whatever root it made, so the strips it
-// got to stay out of view instead of showing at the scene's origin.
-int Finish(int built, int index, IDirect3DRMFrame* reference) {
-  if (built) return 1;
-  if (IDirect3DRMFrame* root = g_effects[index].frame) {
-    root->SetPosition(reference, 0.0f, 100.0f, 0.0f);
-    root->SetOrientation(reference, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
-  }
-  return 0;
-}
 
 int BuildChargeAura() {
   constexpr int index = FX_CHARGE_AURA;

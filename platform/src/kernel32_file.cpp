@@ -145,3 +145,25 @@ BOOL CloseHandle(HANDLE object) {
   table.files.erase(it);
   return TRUE;
 }
+
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
+  if (platform::fault::ShouldFail("MoveFileExA")) return FALSE;
+  if (!existingFileName || !*existingFileName || !newFileName || !*newFileName) return FALSE;
+  const std::string from = platform::ResolvePathNoCase(existingFileName);
+  const std::string to = platform::ResolvePathNoCase(newFileName);
+  struct stat info;
+  if (::stat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return FALSE;
+  if (::stat(to.c_str(), &info) == 0) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING) || !S_ISREG(info.st_mode)) return FALSE;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL DeleteFileA(LPCSTR fileName) {
+  if (platform::fault::ShouldFail("DeleteFileA")) return FALSE;
+  if (!fileName || !*fileName) return FALSE;
+  const std::string path = platform::ResolvePathNoCase(fileName);
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return FALSE;
+  return ::unlink(path.c_str()) == 0 ? TRUE : FALSE;
+}

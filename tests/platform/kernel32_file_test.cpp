@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "path_lookup.h"
@@ -112,6 +113,32 @@ TEST_F(Files, PlannedFaultsFailEachCall) {
   EXPECT_FALSE(WriteFile(out, buffer, 4, &count, nullptr));
   EXPECT_EQ(count, 0u);
   CloseHandle(out);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(Files, RenameReplacesOnlyWhenAskedAndDeleteRemovesFiles) {
+  Write("se.dat", "old!");
+  Write("se.new", "new!");
+  EXPECT_FALSE(MoveFileExA(Path("se.new").c_str(), Path("se.dat").c_str(), 0));
+  EXPECT_EQ(ReadAll(Path("se.dat")), "old!");
+  hooks::FailCall("MoveFileExA");
+  EXPECT_FALSE(MoveFileExA(Path("se.new").c_str(), Path("se.dat").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadAll(Path("se.dat")), "old!");
+  // The target is found without regard to case, as Windows finds it.
+  EXPECT_TRUE(MoveFileExA(Path("se.new").c_str(), Path("SE.DAT").c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(ReadAll(Path("se.dat")), "new!");
+  EXPECT_FALSE(MoveFileExA(Path("se.new").c_str(), Path("se.dat").c_str(), MOVEFILE_REPLACE_EXISTING));
+
+  EXPECT_TRUE(MoveFileExA(Path("se.dat").c_str(), Path("fresh.dat").c_str(), 0));
+  EXPECT_EQ(ReadAll(Path("fresh.dat")), "new!");
+  EXPECT_TRUE(DeleteFileA(Path("fresh.dat").c_str()));
+  EXPECT_FALSE(DeleteFileA(Path("fresh.dat").c_str()));
+  Write("folder/x", "x");
+  EXPECT_FALSE(DeleteFileA(Path("folder").c_str()));
 }
 
 TEST_F(Files, PathsAreFoundWithoutRegardToCaseFolderByFolder) {

@@ -44,6 +44,16 @@ BOOL CloseHandle(HANDLE object);
 #define INVALID_FILE_SIZE 0xFFFFFFFFu
 DWORD GetFileSize(HANDLE file, LPDWORD high);
 
+// MoveFileExA flags.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+
+// Renames a file in one step: readers see either the old file or the new one,
+// never a mix. Without MOVEFILE_REPLACE_EXISTING an existing target fails the
+// call. Both names are looked up without regard to case.
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
+// Removes a file (not a folder).
+BOOL DeleteFileA(LPCSTR fileName);
+
 // Null when the block cannot be had (absurd sizes included).
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 // Null on success; the block itself when it is not a live block of GlobalAlloc.

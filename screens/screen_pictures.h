@@ -1,0 +1,53 @@
+// What the game-over screen and the ending share: their full-screen picture in
+// records 0 (the canvas) and 1, the line fades they run over it, and stopping
+// the battle's looping sounds. Defined in screens/screen_pictures.cpp.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/ddraw.h"
+#include "shared/pictures.h"
+
+// Loads `path` into records 0 and 1 with their rectangles and packed pixel
+// copies; 1, or 0 after the box "Failed to ReadBmp" (nothing released).
+int LoadScreenPictures(const char* path);
+// Releases the surfaces and pixel copies of records 0 and 1.
+void ReleaseScreenPictures();
+
+// The arguments of one line fade, in the order the fades take them.
+struct LineFadeCall {
+  int toWhite;
+  int picture;
+  int redStep, greenStep, blueStep;
+  int bandTop, segmentStart, bandBottom, segmentEnd;
+  int growUp, growLeft, growDown, growRight;
+  int randomDivisor;
+  int fullFromCall;
+};
+// One call of the fade; 0 on the call that ends it.
+int RunLineFadeOut(const LineFadeCall& fade);
+int RunLineFadeIn(const LineFadeCall& fade);
+
+// Unless sound is off, stops the battle's three looping sounds.
+void StopBattleLoops();
+// Unless sound is off, stops sound `soundId`.
+void StopSound(int soundId);
+
+// Locks the surface (waiting) and hands each of its first rows, at most
+// maxRows, to row(y, pixels, columns) with its own pitch, columns being at
+// most maxColumns; nothing when the lock fails.
+template <class RowFunction>
+void ForEachLockedRow(IDirectDrawSurface* surface, int maxColumns, int maxRows, RowFunction row) {
+  DDSURFACEDESC desc;
+  std::memset(&desc, 0, sizeof(desc));
+  desc.dwSize = DDSURFACEDESC_GAME_SIZE;
+  if (surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != 0) return;
+  if (desc.lpSurface) {
+    const int rows = desc.dwHeight < static_cast<DWORD>(maxRows) ? static_cast<int>(desc.dwHeight) : maxRows;
+    const int columns = desc.dwWidth < static_cast<DWORD>(maxColumns) ? static_cast<int>(desc.dwWidth) : maxColumns;
+    unsigned char* line = static_cast<unsigned char*>(desc.lpSurface);
+    for (int y = 0; y < rows; ++y, line += desc.lPitch) row(y, reinterpret_cast<uint16_t*>(line), columns);
+  }
+  surface->Unlock(nullptr);
+}
