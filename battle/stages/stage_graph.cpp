@@ -123,10 +123,14 @@ void ClearEnemySlot(EnemySlot& enemy) {
   enemy.active = 0;
 }
 
+// The frame also leaves the world, as an enemy's does: released while still a
+// child it would stay in the scene, and every stage with treasures would leave
+// two more empty frames behind for the rest of the run.
 void ClearTreasureSlot(TreasureSlot& treasure) {
   if (treasure.frame) {
     if (treasure.mesh) treasure.frame->DeleteVisual(treasure.mesh);
     ReleaseSlot(treasure.mesh);
+    if (g_worldFrame) g_worldFrame->DeleteChild(treasure.frame);
     ReleaseSlot(treasure.frame);
   }
   treasure.active = 0;

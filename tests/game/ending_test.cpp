@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/effects/effect_builders.h"
+#include "battle/game_start.h"
 #include "hud_fixture.h"
 #include "message_box_list.h"
 #include "platform/d3d.h"
@@ -34,8 +35,21 @@ struct EndingRun {
 
 class EndingTest : public hud_test::HudFixture {
  protected:
+  // The finale runs the player's and the enemies' own states: the ending
+  // follows a started game, with the player and a stage loaded.
+  void AdjustContent(contentgen::ContentTree& tree) override {
+    ASSERT_TRUE(contentgen::AddPlayerModels(tree) && contentgen::AddEnemyModels(tree) &&
+                contentgen::AddItemModels(tree) && contentgen::AddStages(tree));
+  }
   void SetUp() override {
     HudFixture::SetUp();
+    g_animFrameCounter = 0;  // numbered from 0 in every run, as in a fresh program
+    ASSERT_EQ(CreateEffects(), 1);
+    ASSERT_EQ(StartGame(), 1);
+    ResetHud();
+    g_fadeState = 0;
+    platform::hooks::ClearMessageBoxes();
+    platform::hooks::ClearSoundLog();
     g_endingStep = 0;
     g_endingFrameTime = 0;
     g_playerState = PLAYER_STAND;

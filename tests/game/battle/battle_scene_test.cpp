@@ -66,10 +66,11 @@ TEST_F(StartedGame, TicksRunAsTheyAreDueAndOneFrameIsDrawnAfterThem) {
     SCOPED_TRACE(c.name);
     g_fadeState = 1;  // the fade-in counts the ticks
     g_lightLevel = 0.0f;
-    hooks::SetClock(20);  // every read moves the clock by 1 ms: the frame's meter is one read
+    hooks::SetClock(20);
     g_tickClock = 20.0 - c.behind;
+    const int renders = hooks::CallCount("Render");  // one scene render per drawn frame
     EXPECT_EQ(RunBattleScene(), 1);
-    EXPECT_EQ(hooks::Clock() - 20, c.drawn ? 2u : 1u);
+    EXPECT_EQ(hooks::CallCount("Render") - renders, c.drawn ? 1 : 0);
     EXPECT_NEAR(g_lightLevel, 0.01f * c.ticks, 1e-5f);
     if (c.ticks == 6) {
       EXPECT_NEAR(20.0 - g_tickClock, 0.04, 1e-9);
@@ -130,10 +131,11 @@ TEST_F(StartedGame, FadeOutEndsIntoTheTitleGameOverOrTheNextStage) {
     }
     if (c.scene == SCENE_BATTLE) {
       // The stage was entered by the first tick, which went on with the
-      // new stage: no enemy there, so its exits are open; the next two ticks
-      // fade in.
+      // new stage: its two zonbis stand, so its exits stay shut; the next
+      // two ticks fade in.
       EXPECT_EQ(g_fadeState, 1);
-      EXPECT_EQ(g_stageClear, 2);
+      EXPECT_EQ(g_stageClear, 0);
+      EXPECT_EQ(g_enemySlots[0].active + g_enemySlots[1].active + g_enemySlots[2].active, 2);
       EXPECT_NEAR(g_lightLevel, 0.02f, 1e-5f);
     }
   }

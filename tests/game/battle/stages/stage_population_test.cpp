@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/battle/enemies/enemy_test_support.h"
+#include "shared/items.h"
 
 namespace {
 
@@ -90,6 +91,15 @@ class StagePopulationTest : public enemy_test::EnemyFixture {
       }
       enemy = EnemySlot{};
     }
+    for (TreasureSlot& treasure : g_treasureSlots) {
+      if (treasure.frame) {
+        if (treasure.mesh) treasure.frame->DeleteVisual(treasure.mesh);
+        Drop(treasure.mesh);
+        g_worldFrame->DeleteChild(treasure.frame);
+        Drop(treasure.frame);
+      }
+      treasure = TreasureSlot{};
+    }
     for (EffectRecord& record : g_effects) record.state = FX_STATE_IDLE;
     hooks::ClearSoundLog();
   }
@@ -123,7 +133,8 @@ TEST_F(StagePopulationTest, EveryStagePlacesItsEnemiesExtrasAndTreasuresAtEachDi
         EXPECT_EQ(enemy.kind, expected[slot]->kind);
         EXPECT_TRUE(Near(PositionOf(enemy.frame, g_sceneFrame), {expected[slot]->x, expected[slot]->y, expected[slot]->z}));
       }
-      EXPECT_EQ(enemy_test::ChildCount(g_worldFrame), 1 + standing);  // the player and the enemies
+      // The player, the enemies and the treasures.
+      EXPECT_EQ(enemy_test::ChildCount(g_worldFrame), 1 + standing + static_cast<int>(stage.treasures.size()));
 
       std::vector<int> looping;
       const std::vector<int> stopped = StoppedSounds();
@@ -134,10 +145,14 @@ TEST_F(StagePopulationTest, EveryStagePlacesItsEnemiesExtrasAndTreasuresAtEachDi
       EXPECT_EQ(g_effects[FX_BOSS_FLAME].state, stage.bossFlame ? FX_STATE_START : FX_STATE_IDLE);
 
       // The treasures come last but for the water zone, which needs all of them placed.
-      if (stage.treasures.empty()) {
-        EXPECT_EQ(result, 1);
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(g_effects[FX_WATER_ZONE].state, stage.waterZone ? FX_STATE_START : FX_STATE_IDLE);
+      for (const Treasure& want : stage.treasures) {
+        const TreasureSlot& lying = g_treasureSlots[want.slot];
+        EXPECT_EQ(lying.active, 1);
+        EXPECT_EQ(lying.kind, want.model + 1);
+        EXPECT_EQ(lying.special, want.special);
       }
-      EXPECT_EQ(g_effects[FX_WATER_ZONE].state, stage.waterZone && result == 1 ? FX_STATE_START : FX_STATE_IDLE);
       std::vector<Treasure> rows;
       for (int i = 0; i < g_stageTreasureCount; ++i) {
         const StageTreasure& t = g_stageTreasures[i];
