@@ -17,6 +17,7 @@
 #include "shared/enemies.h"
 #include "shared/graphics_slots.h"
 #include "shared/player.h"
+#include "shared/stages.h"
 
 namespace world_test {
 
