@@ -173,6 +173,9 @@ int PlayerAttackHits(IDirect3DRMFrame* attackPoint, float reach, float power, in
 int EnemyAttackHitsPlayer(IDirect3DRMFrame* attackPoint, float reach, int slot) {
   if (slot < 0 || slot >= 3) return 1;  // no such enemy
   EnemySlot& enemy = g_enemySlots[slot];
+  // A bomb or fireball can outlive the enemy that threw it; a slot whose
+  // spawn failed has no frame to turn toward.
+  if (!enemy.frame || !attackPoint) return 1;
   D3DVECTOR point{};
   attackPoint->GetPosition(g_sceneFrame, &point);
   g_playerFrame->GetPosition(g_sceneFrame, &g_characterRows[0].position);
