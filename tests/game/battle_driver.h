@@ -43,6 +43,7 @@ class BattleDriver {
     }
     ++pass_;
     const D3DVECTOR me = Position(g_playerFrame);
+    // The weakest enemy standing, the nearer of two alike.
     int enemy = -1;
     float nearest = 1e9f;
     for (int s = 0; s < 3; ++s) {
@@ -50,7 +51,8 @@ class BattleDriver {
       if (!e.active || !e.frame || e.hp < 0 || e.state == ENEMY_VANISH) continue;
       const D3DVECTOR p = Position(e.frame);
       const float d = std::hypot(p.x - me.x, p.z - me.z);
-      if (d < nearest) nearest = d, enemy = s;
+      const bool weaker = enemy < 0 || e.hp < g_enemySlots[enemy].hp;
+      if (weaker || (e.hp == g_enemySlots[enemy].hp && d < nearest)) nearest = d, enemy = s;
     }
     if (!fights) {
       Release();
@@ -63,7 +65,7 @@ class BattleDriver {
         Walk(p.x - me.x, p.z - me.z);
       } else {
         Walk(0, 0);
-        Hold('X', pass_ % 12 < 3);  // taps: the combos go on while they come in time
+        Hold('X', pass_ % 4 < 2);  // quick taps: each comes in time to carry the combo on
       }
       return;
     }
