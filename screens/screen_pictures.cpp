@@ -39,6 +39,9 @@ int LoadScreenPicture(PictureSlot& slot, const char* path) {
   return 1;
 }
 
+
+}  // namespace
+
 void ReleasePicture(PictureSlot& slot) {
   if (slot.surface) {
     slot.surface->Release();
@@ -49,8 +52,6 @@ void ReleasePicture(PictureSlot& slot) {
     slot.pixels = nullptr;
   }
 }
-
-}  // namespace
 
 int LoadScreenPictures(const char* path) {
   for (int record : kScreenRecords) {

@@ -11,6 +11,9 @@
 
 // Loads `path` into records 0 and 1 with their rectangles and packed pixel
 // copies; 1, or 0 after the box "Failed to ReadBmp" (nothing released).
+// Releases a picture record's surface and its pixel copy; both null after.
+void ReleasePicture(PictureSlot& slot);
+
 int LoadScreenPictures(const char* path);
 // Releases the surfaces and pixel copies of records 0 and 1.
 void ReleaseScreenPictures();

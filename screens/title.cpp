@@ -11,6 +11,7 @@
 #include "media/line_fades.h"
 #include "platform/ddraw.h"
 #include "platform/windows.h"
+#include "screens/screen_pictures.h"
 #include "screens/title_intro.h"
 #include "screens/title_menu.h"
 #include "shared/battle_state.h"
@@ -44,16 +45,6 @@ const char* const TITLE_PICTURE_FILES[14] = {
     "Bmp/title/_action.bmp", "Bmp/title/shine.bmp",
 };
 
-void ReleasePicture(PictureSlot& slot) {
-  if (slot.surface) {
-    slot.surface->Release();
-    slot.surface = nullptr;
-  }
-  if (slot.pixels) {
-    GlobalFree(slot.pixels);
-    slot.pixels = nullptr;
-  }
-}
 
 bool HasSize(IDirectDrawSurface* surface, int width, int height) {
   DDSURFACEDESC desc;

@@ -49,9 +49,10 @@ void ReleaseSlot(T*& object) {
   object = nullptr;
 }
 
-// Takes the slot's previous enemy out of the world; skips whatever a failed
-// spawn never made.
+}  // namespace
+
 void ReleaseEnemyObjects(EnemySlot& enemy) {
+  if (!enemy.frame) return;
   for (IDirect3DRMFrame2*& point : enemy.attackPoints) {
     if (!point) continue;
     enemy.frame->DeleteChild(point);
@@ -62,8 +63,6 @@ void ReleaseEnemyObjects(EnemySlot& enemy) {
   ReleaseSlot(enemy.frame);
 }
 
-}  // namespace
-
 int SpawnEnemy(int slot, int kind, float x, float y, float z) {
   if (slot < 0 || slot > 2 || kind < 0 || kind > 4) return 0;
   EnemySlot& enemy = g_enemySlots[slot];
@@ -71,7 +70,7 @@ int SpawnEnemy(int slot, int kind, float x, float y, float z) {
 
   // Until the new enemy stands complete, the slot holds no live enemy.
   enemy.active = 0;
-  if (enemy.frame) ReleaseEnemyObjects(enemy);
+  ReleaseEnemyObjects(enemy);
 
   if (g_d3drm->CreateFrame(g_worldFrame, &enemy.frame) != 0) return 0;
   if (g_d3drm->CreateAnimationSet(&enemy.animSet) != 0) return 0;

@@ -1,6 +1,7 @@
 // Enemy spawning: the model, its attack points and its statistics. Defined in battle/enemies/enemy_spawning.cpp.
 #pragma once
 
+#include "shared/enemies.h"
 #include "shared/platform_types.h"
 
 // The model of each EnemyKind, fixed-width rows with their terminating zero.
@@ -12,3 +13,7 @@ extern const char ENEMY_MODEL_FILES[5][16];
 int SpawnEnemy(int slot, int kind, float x, float y, float z);
 // The statistics of the kind, scaled by the difficulty, and a fresh stand.
 void InitEnemySlot(int slot, int kind);
+
+// Takes a slot's enemy out of the world and releases its objects, skipping
+// whatever a failed spawn never made; the slot's objects are null after.
+void ReleaseEnemyObjects(EnemySlot& enemy);

@@ -1,6 +1,7 @@
 // The stage graph: which stage follows which across which edge, the exit
 // arrows, and the stage change that rebuilds everything but the stage number.
 #include "battle/stages/stage_graph.h"
+#include "battle/enemies/enemy_spawning.h"
 
 #include "battle/stages/stage_meshes.h"
 #include "battle/stages/stage_population.h"
@@ -102,16 +103,7 @@ void ShowLoadFailure(const char* text) { MessageBoxA(NULL, text, "", MB_TOPMOST)
 // Objects of a spawn or a treasure that failed half-way may be missing: each
 // is let go only when it is there, and its slot is cleared after.
 void ClearEnemySlot(EnemySlot& enemy) {
-  if (enemy.frame) {
-    for (IDirect3DRMFrame2*& point : enemy.attackPoints) {
-      if (!point) continue;
-      enemy.frame->DeleteChild(point);
-      ReleaseSlot(point);
-    }
-    ReleaseSlot(enemy.animSet);
-    if (g_worldFrame) g_worldFrame->DeleteChild(enemy.frame);
-    ReleaseSlot(enemy.frame);
-  }
+  ReleaseEnemyObjects(enemy);
   enemy.guardTicks = 0;
   enemy.knockedDown = 0;
   enemy.strongHit = 0;

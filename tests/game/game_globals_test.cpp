@@ -23,6 +23,7 @@
 #include "shared/sounds.h"
 #include "shared/stages.h"
 #include "shared/textures.h"
+#include "sound_buffer_support.h"
 
 namespace {
 
@@ -178,21 +179,7 @@ class ReleaseAllContentTest : public battle_test::DeviceFixture {
     return Hold(material);
   }
   IDirectSoundBuffer* NewSoundBuffer(DWORD flags) {
-    WAVEFORMATEX format = {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 1;
-    format.nSamplesPerSec = 22050;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 2;
-    format.nAvgBytesPerSec = 44100;
-    DSBUFFERDESC desc = {};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = flags;
-    desc.dwBufferBytes = (flags & DSBCAPS_PRIMARYBUFFER) ? 0 : 4410;
-    desc.lpwfxFormat = (flags & DSBCAPS_PRIMARYBUFFER) ? nullptr : &format;
-    IDirectSoundBuffer* buffer = nullptr;
-    EXPECT_EQ(g_directSound->CreateSoundBuffer(&desc, &buffer, nullptr), 0);
-    return Hold(buffer);
+    return Hold(game_test::NewQuietSoundBuffer(g_directSound, flags));
   }
 
   void FillEverySlot() {

@@ -13,6 +13,7 @@
 #include "platform/test_hooks_sound.h"
 #include "shared/options.h"
 #include "shared/sounds.h"
+#include "game/sound_buffer_support.h"
 
 namespace {
 
@@ -179,18 +180,8 @@ class HealTest : public AuraEffectsTest {
     g_soundOff = 0;
     ASSERT_EQ(DirectSoundCreate(nullptr, &g_directSound, nullptr), 0);
     ASSERT_EQ(g_directSound->SetCooperativeLevel(battle_test::kSoundWindow, DSSCL_NORMAL), 0);
-    WAVEFORMATEX format = {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 1;
-    format.nSamplesPerSec = 22050;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 2;
-    format.nAvgBytesPerSec = 44100;
-    DSBUFFERDESC desc = {};
-    desc.dwSize = sizeof(desc);
-    desc.dwBufferBytes = 4410;
-    desc.lpwfxFormat = &format;
-    ASSERT_EQ(g_directSound->CreateSoundBuffer(&desc, &g_soundBuffers[SOUND_HEAL], nullptr), 0);
+    g_soundBuffers[SOUND_HEAL] = game_test::NewQuietSoundBuffer(g_directSound);
+    ASSERT_NE(g_soundBuffers[SOUND_HEAL], nullptr);
     hooks::ClearSoundLog();
     g_playerMaxHp = 100;
   }

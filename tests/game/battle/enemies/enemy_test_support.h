@@ -32,6 +32,7 @@
 #include "shared/scene.h"
 #include "shared/sounds.h"
 #include "shared/stages.h"
+#include "game/sound_buffer_support.h"
 
 namespace enemy_test {
 
@@ -153,22 +154,7 @@ class EnemyFixture : public ::testing::Test {
   static void RunState(int slot) { g_enemyStateTable[g_enemySlots[slot].state](slot); }
 
  private:
-  static IDirectSoundBuffer* NewSoundBuffer() {
-    WAVEFORMATEX format = {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 1;
-    format.nSamplesPerSec = 22050;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 2;
-    format.nAvgBytesPerSec = 44100;
-    DSBUFFERDESC desc = {};
-    desc.dwSize = sizeof(desc);
-    desc.dwBufferBytes = 4410;
-    desc.lpwfxFormat = &format;
-    IDirectSoundBuffer* buffer = nullptr;
-    EXPECT_EQ(g_directSound->CreateSoundBuffer(&desc, &buffer, nullptr), 0);
-    return buffer;
-  }
+  static IDirectSoundBuffer* NewSoundBuffer() { return game_test::NewQuietSoundBuffer(g_directSound); }
 
   std::string oldCwd_;
   std::map<int, int> soundOfBuffer_;
