@@ -16,6 +16,7 @@
 #include "battle_driver.h"
 #include "game_run.h"
 #include "media/graphics.h"
+#include "shared/effects.h"
 #include "shared/options.h"
 #include "shared/player.h"
 #include "shared/stages.h"
@@ -112,16 +113,27 @@ class WholeBattle : public ::testing::Test {
 
 // One player: stage 0 opens at once and is left by its far exit; stage 1's
 // two zonbis are cut down, its exits open, and its exit leads on to stage 2.
-TEST_F(WholeBattle, TheFirstStagesAreFoughtAndLeftThroughTheirExits) {
+// The same fight at each effect detail (smooth textures, so that the fog
+// depends on the detail alone): afterimages only above 0, fog only at 2.
+class WholeBattleAtDetail : public WholeBattle, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WholeBattleAtDetail, TheFirstStagesAreFoughtAndLeftThroughTheirExits) {
+  const int detail = GetParam();
   MenuChoice title(MENU_ONE_PLAYER);
   gamerun::BattleDriver player;
-  bool sawStageOneCleared = false;
+  bool sawStageOneCleared = false, sawAfterimage = false, sawFog = false;
   int mostHits = 0;
   const int code = RunUntil(
-      [&](int) {
+      [&](int pass) {
+        if (pass == 0) {
+          g_effectDetail = detail;
+          g_nearestTextures = 0;
+        }
         title.Step();
         player.Step();
         if (g_comboHits > mostHits) mostHits = g_comboHits;
+        for (int i = 0; i < 10; ++i) sawAfterimage = sawAfterimage || g_rightTrailInUse[i] || g_leftTrailInUse[i];
+        sawFog = sawFog || g_effects[FX_FOG].state == FX_STATE_START;
         if (g_stageIndex == 1 && g_stageClear == 2) {
           sawStageOneCleared = true;
           EXPECT_EQ(g_enemySlots[0].active + g_enemySlots[1].active + g_enemySlots[2].active, 0);
@@ -133,8 +145,12 @@ TEST_F(WholeBattle, TheFirstStagesAreFoughtAndLeftThroughTheirExits) {
   EXPECT_EQ(std::vector<int>(road_.stages.end() - 3, road_.stages.end()), (std::vector<int>{0, 1, 2}));
   EXPECT_TRUE(sawStageOneCleared);
   EXPECT_GT(mostHits, 0) << "the zonbis fell to the player's cuts";
+  EXPECT_EQ(sawAfterimage, detail > 0);
+  EXPECT_EQ(sawFog, detail == 2);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"正常に終了しました。"});
 }
+
+INSTANTIATE_TEST_SUITE_P(EffectDetail, WholeBattleAtDetail, ::testing::Values(0, 1, 2));
 
 // A player who stands still in stage 1 is beaten: game over, then the title.
 TEST_F(WholeBattle, APlayerWhoStopsFightingMeetsGameOverAndTheTitle) {
