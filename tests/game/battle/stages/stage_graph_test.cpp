@@ -142,6 +142,8 @@ TEST_F(StartedGame, ResetLetsGoOfHalfBuiltActorsOnce) {
   enemy.hitLock = 1;
   TreasureSlot& treasure = g_treasureSlots[0];
   ASSERT_EQ(g_d3drm->CreateFrame(g_worldFrame, &treasure.frame), 0);  // no mesh yet
+  treasure.frame->AddRef();
+  IDirect3DRMFrame2* const treasureFrame = treasure.frame;
   treasure.active = 1;
   treasure.kind = ITEM_BOOK;
   g_characterRows[2].position = {3.0f, 1.0f, 4.0f};
@@ -158,6 +160,8 @@ TEST_F(StartedGame, ResetLetsGoOfHalfBuiltActorsOnce) {
 
   EXPECT_EQ(point->Release(), 0u);
   EXPECT_EQ(frame->Release(), 0u);
+  // Out of the world too: nothing else holds the treasure's frame.
+  EXPECT_EQ(treasureFrame->Release(), 0u);
   for (const EnemySlot& e : g_enemySlots) {
     EXPECT_EQ(e.frame, nullptr);
     EXPECT_EQ(e.active, 0);
