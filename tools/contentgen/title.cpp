@@ -108,9 +108,9 @@ Image Logo() {
 }
 
 // Menu and option labels at the rectangles the title screens cut from it, all
-// at one size (11-pixel letters) that the smallest rectangles still hold.
+// at one size (10-pixel letters) that leaves room between the values.
 Image OptionLabels() {
-  constexpr float kLabelScale = 1.375f;
+  constexpr float kLabelScale = 1.25f;
   Image img(240, 180, kBlack);
   auto Label = [&img](const char* text, int x0, int y0, int x1, int y1, Rgb colour) {
     DrawTextScaled(img, text, x0, y0, x1, y1, kLabelScale, colour, colour);
