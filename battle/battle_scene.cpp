@@ -38,9 +38,6 @@ namespace {
 
 constexpr float FADE_STEP = 0.01f;
 constexpr float FADE_TOP = 0.3f;
-constexpr int FADE_PLAYING = 0;
-constexpr int FADE_IN = 1;
-constexpr int FADE_OUT = 2;
 
 // The battle's looping sounds, stopped when a practice battle ends.
 constexpr int BATTLE_LOOPS[] = {SOUND_SPULSS, SOUND_SPULSS2, SOUND_BACK};
@@ -138,7 +135,7 @@ int BattleTick() {
   if (g_fadeState == FADE_IN) {
     if (StepLightFade(1)) return 1;
     g_playerHitStop = 0;
-    g_fadeState = FADE_PLAYING;
+    g_fadeState = FADE_NONE;
     return 1;
   }
   if (g_fadeState == FADE_OUT) {
@@ -152,8 +149,8 @@ int BattleTick() {
 
   bool anyActive = false;
   for (int s = 0; s < 3; ++s) TickEnemySlot(s, &anyActive);
-  if (!anyActive && g_stageClear == 0) {
-    g_stageClear = 1;
+  if (!anyActive && g_stageClear == STAGE_FIGHTING) {
+    g_stageClear = STAGE_ENEMIES_DOWN;
     OpenStageExits();
   }
 
@@ -166,11 +163,11 @@ int BattleTick() {
   }
 
   UpdateBodies();
-  if (g_stageClear == 2) CheckStageExit();
+  if (g_stageClear == STAGE_EXITS_OPEN) CheckStageExit();
   UpdateItemPickups();
   MoveItemCursor();
   UpdateEffects();
-  if (g_twoPlayer == 1 && g_stageClear == 0) SelectP2Enemy();
+  if (g_twoPlayer == 1 && g_stageClear == STAGE_FIGHTING) SelectP2Enemy();
   g_sceneFrame->Move(1.0f);
   return 1;
 }

@@ -110,7 +110,7 @@ void ResetGameGlobals() {
     row.radius = 0.5f;
   }
 
-  g_fadeState = 1;
+  g_fadeState = FADE_IN;
   g_hitImpact = 0;
   g_cameraDistance = 6.0f;
   g_effectDetail = 1;

@@ -98,7 +98,7 @@ void ResetPlayerValues() {
   g_playerAttack = 10;
   g_playerDefence = 7;
   g_stageIndex = STAGE_FINAL;  // the first stage change enters stage 0
-  g_stageClear = 0;
+  g_stageClear = STAGE_FIGHTING;
   g_spellKind = SPELL_FIRE;
   g_spellStock = 1;
   g_itemCursor = 0;
@@ -114,7 +114,7 @@ int StartGame() {
   if (!LoadPlayer()) return 0;
   if (!LoadStageMeshes()) return 0;
   SetupScreenQuads();
-  g_fadeState = 1;
+  g_fadeState = FADE_IN;
   // One reading for both ends of the play clock, so the first HUD frame
   // starts from zero instead of a wrapped difference.
   const uint32_t now = timeGetTime();

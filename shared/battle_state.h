@@ -7,8 +7,13 @@
 // now at start-up, by the title's hand-over and at every stage change.
 extern double g_tickClock;
 
-// 0 playing, 1 fading in, 2 fading out.
-extern int g_fadeState;
+// The light fade of a stage start or end; the world stands still while one runs.
+enum FadeState {
+  FADE_NONE = 0,  // playing
+  FADE_IN = 1,
+  FADE_OUT = 2,
+};
+extern int g_fadeState;  // FadeState
 
 extern float g_cameraDistance;  // distance of the camera behind the player
 extern int g_hitImpact;         // 0..3, camera jolt of the last blow, consumed by the camera

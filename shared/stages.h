@@ -10,8 +10,12 @@ enum StageId {
 };
 
 extern int g_stageIndex;  // 0..24
-// 0 fighting, 1 every enemy down, 2 exits open.
-extern int g_stageClear;
+enum StageClear {
+  STAGE_FIGHTING = 0,
+  STAGE_ENEMIES_DOWN = 1,  // the tick found every slot empty; the exits open next
+  STAGE_EXITS_OPEN = 2,
+};
+extern int g_stageClear;  // StageClear
 
 // The minimap before the camera, created by the first stage load and kept.
 extern IDirect3DRMFrame* g_minimapFrame;

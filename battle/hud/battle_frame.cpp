@@ -174,7 +174,7 @@ int DrawBattleFrame() {
   }
   DrawScreenQuads();
 
-  if (g_stageClear == 2 && g_playerHp > 0 && g_practiceMode == 0)
+  if (g_stageClear == STAGE_EXITS_OPEN && g_playerHp > 0 && g_practiceMode == 0)
     AddBlendRect(&g_battleImages[BATTLE_IMAGE_GO_WORK], &g_battleImages[BATTLE_IMAGE_GO_OVERLAY], 220, 190, 200, 100);
   if (g_twoPlayer == 1) PlaceTwoPlayerMarker();
 

@@ -62,7 +62,7 @@ void ItemAndSpellButtons() {
   }
   if (Held(INPUT_SPELL) && g_spellStock > 0) {
     if (g_practiceMode > 0) {
-      g_fadeState = 2;  // practice ends: back to the title, the stock kept
+      g_fadeState = FADE_OUT;  // practice ends: back to the title, the stock kept
       return;
     }
     CastSpell();
@@ -114,7 +114,7 @@ int UpdatePlayerFlinch() {
   if (Held(INPUT_SPELL) && g_spellStock > 0) {
     // The cast ends with the flinch below on this same tick: the spell is
     // spent and the guard given, but nothing is cast.
-    if (g_practiceMode > 0) g_fadeState = 2;
+    if (g_practiceMode > 0) g_fadeState = FADE_OUT;
     else CastSpell();
   }
   if (g_playerAnimTime >= 9.0f) BackToStandClearingInput();
@@ -133,7 +133,7 @@ int UpdatePlayerKnockdown() {
   }
   if (beaten && g_playerAnimTime >= 36.0f) {
     g_playerAnimTime = 36.0f;  // lies still while the fade-out leads to game over
-    g_fadeState = 2;
+    g_fadeState = FADE_OUT;
     return 1;
   }
   if (g_playerAnimTime >= 40.0f) {

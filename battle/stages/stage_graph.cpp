@@ -164,7 +164,7 @@ int ResetStageActors() {
 
 int CheckStageExit() {
   const D3DVECTOR& p = g_characterRows[0].position;
-  if (p.z > STAGE_SIZE || p.z < 0.0f || p.x > STAGE_SIZE || p.x < 0.0f) g_fadeState = 2;
+  if (p.z > STAGE_SIZE || p.z < 0.0f || p.x > STAGE_SIZE || p.x < 0.0f) g_fadeState = FADE_OUT;
   return 1;
 }
 
@@ -177,7 +177,7 @@ void OpenStageExits() {
     g_exitArrowFrames[k]->SetOrientation(g_mapFrame, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
     g_exitArrowMeshes[k]->SetColor(ARROW_COLOUR);
   }
-  g_stageClear = 2;
+  g_stageClear = STAGE_EXITS_OPEN;
 }
 
 int EnterNextStage() {
@@ -190,7 +190,7 @@ int EnterNextStage() {
   if (g_stageIndex == STAGE_FINAL) PlacePlayerAtStart();
   if (g_practiceMode > 0) g_stageIndex = STAGE_PRACTICE;
   if (g_stageIndex == STAGE_PRACTICE) PlacePlayerAtStart();
-  g_stageClear = 0;
+  g_stageClear = STAGE_FIGHTING;
 
   if (g_effectDetail > 1 && g_stageIndex < 10 && g_nearestTextures == 0) g_effects[FX_FOG].state = FX_STATE_START;
 

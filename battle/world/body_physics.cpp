@@ -16,7 +16,6 @@
 namespace {
 
 constexpr D3DCOLOR kWallColour = 0xFFFF0000u;  // opaque pure red
-constexpr int kExitsOpen = 2;
 constexpr float kStepHeight = 0.5f;
 constexpr float kFallTick = 0.01f;
 constexpr float kHalfGravity = -4.9f;
@@ -149,7 +148,7 @@ int GroundHeightAt(IDirect3DRMMeshBuilder2* ground, float x, float y, float z, f
       continue;
     }
     // The first face that covers the point decides.
-    const bool wall = face->GetColor() == kWallColour && g_stageClear != kExitsOpen;
+    const bool wall = face->GetColor() == kWallColour && g_stageClear != STAGE_EXITS_OPEN;
     face->Release();
     if (!wall && normal.y != 0.0f) {
       const float ax = (v[0].x - x) * normal.x;

@@ -83,7 +83,7 @@ void UpdateCamera() {
   const float creep = 4.0f * speed;
   g_cameraRig->SetPosition(g_cameraRig, 0.0f, 0.0f, creep);
 
-  if (g_fadeState == 0) {
+  if (g_fadeState == FADE_NONE) {
     const int swing = SwingOf(g_input.p1 & DIRECTION_BITS);
     const float sideways = 3.0f * speed;
     if (swing < 0) {
