@@ -289,7 +289,7 @@ int RunEndingScene() {
   }
   g_endingFrameTime = timeGetTime();
   PollInput();
-  if (!UpdateEnding()) PostMessageA(g_hwnd, WM_QUIT, 0, 0);
+  if (!UpdateEnding()) QuitAfterFailure();
   PresentBackBuffer();
   return 1;
 }

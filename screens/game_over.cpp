@@ -45,7 +45,7 @@ int RunGameOverScene() {
   }
   g_gameOverFrameTime = timeGetTime();
   PollInput();
-  if (!UpdateGameOver()) PostMessageA(g_hwnd, WM_QUIT, 0, 0);
+  if (!UpdateGameOver()) QuitAfterFailure();
   PresentBackBuffer();
   return 1;
 }

@@ -81,6 +81,7 @@ TEST_F(GameOverTest, WaitsForInputAndTouchesNoSoundWhenSoundIsOff) {
   EXPECT_TRUE(hooks::SoundLog().empty());
 }
 
+// A failure road: the scene asks to quit with exit code 1.
 TEST_F(GameOverTest, UnreadablePictureAsksToQuit) {
   std::filesystem::remove("Bmp/title/gameover.bmp");
   EXPECT_EQ(UpdateGameOver(), 0);
@@ -88,6 +89,12 @@ TEST_F(GameOverTest, UnreadablePictureAsksToQuit) {
   ASSERT_FALSE(game_test::Boxes().empty());
   EXPECT_EQ(game_test::Boxes().back().text, "Failed to ReadBmp");
   EXPECT_TRUE(hooks::SoundLog().empty());
+  RunGameOverScene();
+  MSG msg{};
+  bool quit = false;
+  while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+    if (msg.message == WM_QUIT) quit = msg.wParam == 1;
+  EXPECT_TRUE(quit);
 }
 
 }  // namespace
