@@ -18,6 +18,7 @@
 #include "media/main_window.h"
 #include "media/scene_setup.h"
 #include "media/sound.h"
+#include "screens/ending.h"
 #include "shared/battle_state.h"
 #include "shared/characters.h"
 #include "shared/effects.h"
@@ -149,5 +150,29 @@ void BM_FrameFinalBossConeBlast(benchmark::State& state) {
   DrawFrames(state, scene);
 }
 BENCHMARK(BM_FrameFinalBossConeBlast)->Unit(benchmark::kMillisecond);
+
+// One frame of the ending's finale after the final stage: the characters
+// finish their states under the ten panels, rendered without the HUD.
+void BM_EndingFinaleFrame(benchmark::State& state) {
+  BattleScene scene(21, 30);
+  if (!scene.ok()) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  g_sceneIndex = SCENE_ENDING;
+  g_endingStep = ENDING_BUILD_PANELS;
+  UpdateEnding();  // builds the panels, takes the picture, runs the first frame
+  for (auto _ : state) {
+    if (g_endingStep != ENDING_FINALE) {
+      state.PauseTiming();
+      g_endingStep = ENDING_START;  // the next finale, from its start
+      UpdateEnding();
+      state.ResumeTiming();
+    }
+    UpdateEnding();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_EndingFinaleFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -46,19 +46,6 @@ constexpr uint16_t kAnyInput = 0x3FF;
 constexpr int kPanelCount = 10;
 constexpr int kPictureRecord = 1;
 
-enum EndingStep {
-  ENDING_BUILD_PANELS = 0,
-  ENDING_START = 1,
-  ENDING_FINALE = 2,
-  ENDING_GRAB_LAST_FRAME = 3,
-  ENDING_FADE_OUT_3D = 4,
-  ENDING_FADE_IN_PICTURE = 5,
-  ENDING_WRITE_BEST_TIME = 6,
-  ENDING_SHOW_TIMES = 7,
-  ENDING_FADE_OUT_PICTURE = 8,
-  ENDING_RELEASE = 9,
-};
-
 // The finale's distance counter: it starts at 1, grows by a speed that grows
 // by 0.2 a frame, lights panels below 900 and ends above 1000.
 constexpr float kCounterStart = 1.0f;

@@ -3,11 +3,24 @@
 
 #include <cstdint>
 
+// The steps of the ending, the values of g_endingStep, run in order.
+enum EndingStep {
+  ENDING_BUILD_PANELS = 0,
+  ENDING_START = 1,
+  ENDING_FINALE = 2,
+  ENDING_GRAB_LAST_FRAME = 3,
+  ENDING_FADE_OUT_3D = 4,
+  ENDING_FADE_IN_PICTURE = 5,
+  ENDING_WRITE_BEST_TIME = 6,
+  ENDING_SHOW_TIMES = 7,
+  ENDING_FADE_OUT_PICTURE = 8,
+  ENDING_RELEASE = 9,
+};
+
 // Start of the current ending frame (timeGetTime).
 extern uint32_t g_endingFrameTime;
-// 0 builds the panels (first ending of a run only), 1 start, 2 finale, 3 grab
-// the last frame, 4 fade it out, 5 fade the picture in, 6 write "se.dat",
-// 7 show the times, 8 fade out, 9 release; 1 after every ending.
+// EndingStep: the panels are built by the first ending of a run only, and
+// every ending leaves the step at ENDING_START for the next.
 extern int g_endingStep;
 // The finale's distance counter and its growth per frame.
 extern float g_endingCounter;
