@@ -144,7 +144,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
       DispatchMessageA(&msg);
       continue;
     }
-    // An index outside the table or a scene not built yet would jump
+    // An index outside the table or an empty entry would jump
     // nowhere: end the run the way a failing scene does instead.
     const int scene = g_sceneIndex;
     if (scene < 0 || scene >= 4 || g_sceneTable[scene] == nullptr) {
