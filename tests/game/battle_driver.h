@@ -1,7 +1,8 @@
-// A scripted player for whole-game runs: it reads the battle's globals once
-// per idle pass and holds the keys a person would, walking to the nearest
-// enemy and cutting at it, and once the stage is clear walking out through
-// the exit it is told to take.
+// Scripted players for whole-game runs: one that picks a title menu item,
+// and one for the battle that reads the battle's globals once per idle pass
+// and holds the keys a person would, walking to the nearest enemy and
+// cutting at it, and once the stage is clear walking out through the exit it
+// is told to take.
 #pragma once
 
 #include <cmath>
@@ -12,6 +13,8 @@
 #include "platform/test_hooks.h"
 #include "platform/test_hooks_core.h"
 #include "platform/windows.h"
+#include "screens/title_intro.h"
+#include "screens/title_menu.h"
 #include "shared/battle_state.h"
 #include "shared/characters.h"
 #include "shared/enemies.h"
@@ -20,8 +23,29 @@
 #include "shared/player.h"
 #include "shared/scene.h"
 #include "shared/stages.h"
+#include "shared/title.h"
 
 namespace gamerun {
+
+// Skips the intro, moves the menu cursor down to `item` (a fresh press every
+// other pass) and chooses it.
+class MenuChoice {
+ public:
+  explicit MenuChoice(int item) : item_(item) {}
+  void Step() {
+    if (g_sceneIndex != SCENE_TITLE) return;
+    const bool menu = g_titleState == TITLE_MENU && g_menuState == 1;
+    const bool down = menu && g_menuCursor < item_ && !downHeld_;
+    platform::hooks::SetKeyHeld('X', (g_titleState == TITLE_INTRO && g_introStep >= 1 && g_introStep <= 7) ||
+                                         (menu && g_menuCursor == item_));
+    platform::hooks::SetKeyHeld(VK_DOWN, down);
+    downHeld_ = down;
+  }
+
+ private:
+  int item_;
+  bool downHeld_ = false;
+};
 
 class BattleDriver {
  public:

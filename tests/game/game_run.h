@@ -82,11 +82,12 @@ inline const std::string& ContentFolder(const std::string& base) {
 // the content folder as the working directory for as long as it lives.
 class Run {
  public:
-  // `folder`: where the content is; empty fails ok().
-  explicit Run(const std::string& folder) {
+  // `folder`: where the content is; empty fails ok(). `backend`: a scripted
+  // backend of the test's own making, for one that watches more.
+  explicit Run(const std::string& folder,
+               std::unique_ptr<ScriptedBackend> backend = std::make_unique<ScriptedBackend>()) {
     char cwd[4096];
     oldCwd_ = getcwd(cwd, sizeof(cwd)) ? cwd : ".";
-    auto backend = std::make_unique<ScriptedBackend>();
     backend_ = backend.get();
     platform::InstallBackend(std::move(backend));
     platform::hooks::ResetAll();

@@ -33,26 +33,6 @@ const std::string& Content() { return gamerun::ContentFolder(VDV_BINARY_DIR); }
 constexpr uint32_t kClockStep = 50;
 constexpr int kPassLimit = 20000;
 
-// Skips the intro, moves the menu cursor down to `item` (a fresh press every
-// other pass) and chooses it.
-class MenuChoice {
- public:
-  explicit MenuChoice(int item) : item_(item) {}
-  void Step() {
-    if (g_sceneIndex != SCENE_TITLE) return;
-    const bool menu = g_titleState == TITLE_MENU && g_menuState == 1;
-    const bool down = menu && g_menuCursor < item_ && !downHeld_;
-    hooks::SetKeyHeld('X', (g_titleState == TITLE_INTRO && g_introStep >= 1 && g_introStep <= 7) ||
-                               (menu && g_menuCursor == item_));
-    hooks::SetKeyHeld(VK_DOWN, down);
-    downHeld_ = down;
-  }
-
- private:
-  int item_;
-  bool downHeld_ = false;
-};
-
 std::vector<std::string> BoxTexts() {
   std::vector<std::string> texts;
   for (const auto& box : hooks::MessageBoxes()) texts.push_back(box.text);
@@ -119,7 +99,7 @@ class WholeBattleAtDetail : public WholeBattle, public ::testing::WithParamInter
 
 TEST_P(WholeBattleAtDetail, TheFirstStagesAreFoughtAndLeftThroughTheirExits) {
   const int detail = GetParam();
-  MenuChoice title(MENU_ONE_PLAYER);
+  gamerun::MenuChoice title(MENU_ONE_PLAYER);
   gamerun::BattleDriver player;
   bool sawStageOneCleared = false, sawAfterimage = false, sawFog = false;
   int mostHits = 0;
@@ -154,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(EffectDetail, WholeBattleAtDetail, ::testing::Values(0,
 
 // A player who stands still in stage 1 is beaten: game over, then the title.
 TEST_F(WholeBattle, APlayerWhoStopsFightingMeetsGameOverAndTheTitle) {
-  MenuChoice title(MENU_ONE_PLAYER);
+  gamerun::MenuChoice title(MENU_ONE_PLAYER);
   gamerun::BattleDriver player;
   bool beaten = false;
   const int code = RunUntil(
@@ -178,7 +158,7 @@ TEST_F(WholeBattle, APlayerWhoStopsFightingMeetsGameOverAndTheTitle) {
 // demonstration to its end, and the spell key fades back to the title.
 TEST_F(WholeBattle, PracticePlaysADemonstrationAndEndsOnTheTitle) {
   int phase = 0;  // 0 menu, 1 battle, 2 demonstration, 3 back from it, 4 leaving
-  MenuChoice title(MENU_PRACTICE);
+  gamerun::MenuChoice title(MENU_PRACTICE);
   const int code = RunUntil(
       [&](int) {
         const bool inBattle = g_sceneIndex == SCENE_BATTLE && g_fadeState == 0;
@@ -210,7 +190,7 @@ TEST_F(WholeBattle, PracticePlaysADemonstrationAndEndsOnTheTitle) {
 // enemy beaten there starts the ending, which keeps the clear time in
 // "se.dat" and hands back to the title.
 TEST_F(WholeBattle, TheFinalStageEndsInTheEndingAndKeepsTheBestTime) {
-  MenuChoice title(MENU_ONE_PLAYER);
+  gamerun::MenuChoice title(MENU_ONE_PLAYER);
   gamerun::BattleDriver player;
   bool jumped = false, ending = false;
   const int code = RunUntil(
