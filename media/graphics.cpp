@@ -68,6 +68,7 @@ bool QueryVideoMemory(DWORD* total, DWORD* free) {
 }  // namespace
 
 void ClearGraphicsGlobals() {
+  g_exitAfterFailure = 0;  // a new start: no failure road taken yet
   g_ddraw = nullptr;
   g_primarySurface = nullptr;
   g_backBuffer = nullptr;
