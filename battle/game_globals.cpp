@@ -22,19 +22,11 @@
 #include "shared/sounds.h"
 #include "shared/stages.h"
 #include "shared/textures.h"
+#include "shared/release_slot.h"
 
 namespace {
 
 constexpr uint32_t kDefaultBestTime = 3600000;  // 60 minutes
-
-// Releases a slot that holds an object and empties it.
-template <class T>
-void ReleaseSlot(T*& slot) {
-  if (slot) {
-    slot->Release();
-    slot = nullptr;
-  }
-}
 
 // The file holds one little-endian 32-bit number. A short file replaces only
 // the low-order bytes it has; the rest keep the default's.

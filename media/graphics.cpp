@@ -8,19 +8,12 @@
 #include "battle/game_globals.h"
 #include "platform/d3drm.h"
 #include "platform/ddraw.h"
+#include "shared/release_slot.h"
 
 namespace {
 
 // The surface description size the game writes.
 const DWORD SURFACE_DESC_SIZE = 108;
-
-template <typename T>
-void ReleaseSlot(T*& slot) {
-  if (slot != nullptr) {
-    slot->Release();
-    slot = nullptr;
-  }
-}
 
 void ShowGraphicsError(const char* text) { MessageBoxA(NULL, text, "error", MB_TOPMOST); }
 

@@ -8,6 +8,7 @@
 #include "shared/graphics_slots.h"
 #include "shared/options.h"
 #include "shared/stages.h"
+#include "shared/release_slot.h"
 
 const char ENEMY_MODEL_FILES[5][16] = {
     "X/enemy/zonbi.x", "X/enemy/death.x", "X/enemy/devil.x", "X/enemy/demon.x", "X/enemy/satan.x",
@@ -43,13 +44,18 @@ int Scaled(int value, float factor) {
   return static_cast<int>(static_cast<double>(value) * static_cast<double>(factor));
 }
 
-template <class T>
-void ReleaseSlot(T*& object) {
-  if (object) object->Release();
-  object = nullptr;
-}
-
 }  // namespace
+
+void ResetEnemyActionState(EnemySlot& enemy) {
+  enemy.guardTicks = 0;
+  enemy.knockedDown = 0;
+  enemy.strongHit = 0;
+  enemy.hitReaction = 0;
+  enemy.hitLock = 0;
+  enemy.recovering = 0;
+  enemy.animTime = 5.0f;
+  enemy.state = ENEMY_STAND;
+}
 
 void ReleaseEnemyObjects(EnemySlot& enemy) {
   if (!enemy.frame) return;
@@ -121,14 +127,7 @@ void InitEnemySlot(int slot, int kind) {
     g_characterRows[1 + slot].radius = stats.bodyRadius;
   }
 
-  enemy.guardTicks = 0;
-  enemy.knockedDown = 0;
-  enemy.strongHit = 0;
-  enemy.hitReaction = 0;
-  enemy.hitLock = 0;
-  enemy.recovering = 0;
-  enemy.animTime = 5.0f;
-  enemy.state = ENEMY_STAND;
+  ResetEnemyActionState(enemy);
 
   if (g_difficulty == 0 || g_difficulty == 1) {
     const float factor = kDifficultyFactors[g_difficulty];

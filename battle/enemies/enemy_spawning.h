@@ -17,3 +17,7 @@ void InitEnemySlot(int slot, int kind);
 // Takes a slot's enemy out of the world and releases its objects, skipping
 // whatever a failed spawn never made; the slot's objects are null after.
 void ReleaseEnemyObjects(EnemySlot& enemy);
+
+// Standing at the start of its animation, neither guarded, down, hurt nor
+// hit-locked: how a fresh spawn and a cleared slot both begin.
+void ResetEnemyActionState(EnemySlot& enemy);

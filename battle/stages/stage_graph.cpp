@@ -18,6 +18,7 @@
 #include "shared/options.h"
 #include "shared/player.h"
 #include "shared/stages.h"
+#include "shared/release_slot.h"
 
 const StageExit STAGE_EXITS[STAGE_EXIT_COUNT] = {
     {0, EXIT_ANY, 1},    {1, EXIT_ANY, 2},    {2, EXIT_LEFT, 3},   {2, EXIT_FAR, 4},
@@ -43,14 +44,6 @@ constexpr float STAGE_SIZE = 16.0f;
 constexpr float REENTRY_STEP = 15.5f;
 constexpr D3DCOLOR ARROW_COLOUR = 0xCCFFCC99;  // ARGB
 constexpr int CAMERA_SETTLE_STEPS = 1000;
-
-template <class T>
-void ReleaseSlot(T*& slot) {
-  if (slot) {
-    slot->Release();
-    slot = nullptr;
-  }
-}
 
 bool SideHolds(int side, const D3DVECTOR& p) {
   switch (side) {
@@ -104,14 +97,7 @@ void ShowLoadFailure(const char* text) { MessageBoxA(NULL, text, "", MB_TOPMOST)
 // is let go only when it is there, and its slot is cleared after.
 void ClearEnemySlot(EnemySlot& enemy) {
   ReleaseEnemyObjects(enemy);
-  enemy.guardTicks = 0;
-  enemy.knockedDown = 0;
-  enemy.strongHit = 0;
-  enemy.hitReaction = 0;
-  enemy.hitLock = 0;
-  enemy.recovering = 0;
-  enemy.animTime = 5.0f;
-  enemy.state = ENEMY_STAND;
+  ResetEnemyActionState(enemy);
   enemy.active = 0;
 }
 

@@ -8,6 +8,7 @@
 #include "shared/graphics_slots.h"
 #include "shared/options.h"
 #include "shared/stages.h"
+#include "shared/release_slot.h"
 
 // Stages 14 and 23 differ only in their walkable ground; the practice stage 24
 // has a map of its own and borrows the rest from stage 22.
@@ -126,14 +127,6 @@ const char STAGE_CAMERA_GROUND_FILES[25][15] = {
 namespace {
 
 constexpr D3DCOLOR MINIMAP_COLOUR = 0x7F3333FF;  // ARGB
-
-template <class T>
-void ReleaseSlot(T*& slot) {
-  if (slot) {
-    slot->Release();
-    slot = nullptr;
-  }
-}
 
 // Takes a mesh off its frame and lets it go. A mesh whose load failed was
 // never attached: its removal fails harmlessly and is not tested, so the
