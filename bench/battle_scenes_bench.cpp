@@ -88,6 +88,12 @@ void StartSpells() {
 
 void StartConeBlast() { g_effects[FX_CONE_BLAST].state = FX_STATE_START; }
 
+bool EffectsRunning() {
+  for (int id : {FX_EXPLOSION, FX_THUNDER, FX_FIRE, FX_BOSS_FLAME, FX_CONE_BLAST})
+    if (g_effects[id].state != FX_STATE_IDLE) return true;
+  return false;
+}
+
 void RunTicks(benchmark::State& state, BattleScene& scene) {
   if (!scene.ok()) {
     state.SkipWithError("the game did not start");
@@ -96,6 +102,22 @@ void RunTicks(benchmark::State& state, BattleScene& scene) {
   for (auto _ : state) {
     BattleScene::Tick();
     benchmark::ClobberMemory();
+  }
+}
+
+// Ticks of a scene whose effects are kept going: one that has run its course
+// starts again, outside the timing.
+void RunTicksKeeping(benchmark::State& state, BattleScene& scene, const std::function<void()>& start) {
+  if (!scene.ok()) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  for (auto _ : state) {
+    BattleScene::Tick();
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    if (!EffectsRunning()) start();
+    state.ResumeTiming();
   }
 }
 
@@ -123,6 +145,25 @@ void BM_TickThreeEnemiesMidFight(benchmark::State& state) {
   RunTicks(state, scene);
 }
 BENCHMARK(BM_TickThreeEnemiesMidFight);
+
+// The three heaviest scenes, tick by tick.
+void BM_TickFogStage(benchmark::State& state) {
+  BattleScene scene(3, 120);
+  RunTicks(state, scene);
+}
+BENCHMARK(BM_TickFogStage);
+
+void BM_TickHeaviestSpells(benchmark::State& state) {
+  BattleScene scene(9, 60, StartSpells);
+  RunTicksKeeping(state, scene, StartSpells);
+}
+BENCHMARK(BM_TickHeaviestSpells);
+
+void BM_TickFinalBossConeBlast(benchmark::State& state) {
+  BattleScene scene(21, 30, StartConeBlast);
+  RunTicksKeeping(state, scene, StartConeBlast);
+}
+BENCHMARK(BM_TickFinalBossConeBlast);
 
 void BM_FrameEmptyStage(benchmark::State& state) {
   BattleScene scene(-1, 10);

@@ -1,9 +1,11 @@
 // Whole games from WinMain on generated content, headless, with a scripted
 // player at the keys: into the first stages and out through their exits, a
-// player who stops fighting and meets game over, the practice stage with a
-// demonstration, and the final stage through to the ending and "se.dat".
+// player who stops fighting, meets game over and plays again, the practice
+// stage with its three demonstrations, and the final stage through to the
+// ending and "se.dat".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -132,56 +134,108 @@ TEST_P(WholeBattleAtDetail, TheFirstStagesAreFoughtAndLeftThroughTheirExits) {
 
 INSTANTIATE_TEST_SUITE_P(EffectDetail, WholeBattleAtDetail, ::testing::Values(0, 1, 2));
 
-// A player who stands still in stage 1 is beaten: game over, then the title.
-TEST_F(WholeBattle, APlayerWhoStopsFightingMeetsGameOverAndTheTitle) {
+// A player who stands still in stage 1 is beaten: game over, then the title,
+// and a second game in the same run that starts afresh from stage 0 with the
+// player's model kept from the first (it is loaded once per run).
+TEST_F(WholeBattle, APlayerWhoStopsFightingMeetsGameOverAndPlaysASecondGame) {
   gamerun::MenuChoice title(MENU_ONE_PLAYER);
   gamerun::BattleDriver player;
-  bool beaten = false;
+  bool beaten = false, secondGame = false;
+  // The player's frame and animations in each game.
+  IDirect3DRMFrame* playerFrame[2] = {};
+  IDirect3DRMAnimationSet* animations[2] = {};
+  int secondStartHp = -1;
   const int code = RunUntil(
       [&](int) {
         title.Step();
-        player.fights = g_stageIndex != 1;  // walks out of stage 0, then lets the zonbis come
+        const bool inBattle = g_sceneIndex == SCENE_BATTLE;
+        if (inBattle && !playerFrame[0]) playerFrame[0] = g_playerFrame, animations[0] = g_playerAnimSet;
+        if (inBattle && beaten && !secondGame) {
+          secondGame = true;
+          secondStartHp = g_playerHp;
+          playerFrame[1] = g_playerFrame, animations[1] = g_playerAnimSet;
+        }
+        player.fights = beaten || g_stageIndex != 1;  // the first game lets the zonbis come
         player.Step();
         if (g_sceneIndex == SCENE_GAME_OVER) beaten = true;
       },
-      [&] { return beaten && g_sceneIndex == SCENE_TITLE && g_titleState == TITLE_MENU; });
+      [&] { return secondGame && g_sceneIndex == SCENE_BATTLE && g_stageIndex == 1 && g_fadeState == 0; });
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(beaten);
-  EXPECT_LT(g_playerHp, 1);
+  ASSERT_TRUE(secondGame);
+  EXPECT_EQ(secondStartHp, 100) << "a new game starts with full HP";
+  EXPECT_EQ(playerFrame[1], playerFrame[0]);
+  EXPECT_EQ(animations[1], animations[0]);
   const std::vector<int>& s = road_.scenes;
-  ASSERT_GE(s.size(), 4u);
-  EXPECT_EQ(std::vector<int>(s.end() - 3, s.end()), (std::vector<int>{SCENE_BATTLE, SCENE_GAME_OVER, SCENE_TITLE}));
+  const std::vector<int> gameOverAndBack{SCENE_BATTLE, SCENE_GAME_OVER, SCENE_TITLE, SCENE_BATTLE};
+  EXPECT_NE(std::search(s.begin(), s.end(), gameOverAndBack.begin(), gameOverAndBack.end()), s.end());
+  ASSERT_GE(road_.stages.size(), 4u);
+  EXPECT_EQ(std::vector<int>(road_.stages.end() - 4, road_.stages.end()), (std::vector<int>{0, 1, 0, 1}))
+      << "the second game walks from stage 0 again";
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"正常に終了しました。"});
 }
 
-// Practice: the stage of its own, the item key plays the chosen
-// demonstration to its end, and the spell key fades back to the title.
-TEST_F(WholeBattle, PracticePlaysADemonstrationAndEndsOnTheTitle) {
-  int phase = 0;  // 0 menu, 1 battle, 2 demonstration, 3 back from it, 4 leaving
+// Practice: the stage of its own; each of the three demonstrations is chosen
+// with the item arrows and played with the item key to its end (the player
+// then releases the charge the table left held), and the spell key fades
+// back to the title.
+TEST_F(WholeBattle, PracticePlaysAllThreeDemonstrationsAndEndsOnTheTitle) {
+  struct Played {
+    int demo;
+    int stateAfter;  // the player's state on the first pass after the table
+  };
+  std::vector<Played> played;
+  enum Phase { MENU, CHOOSE, START, PLAYING, LEAVING } phase = MENU;
+  int next = 0;  // the demonstration to play next
+  bool chooseHeld = false;
   gamerun::MenuChoice title(MENU_PRACTICE);
   const int code = RunUntil(
       [&](int) {
         const bool inBattle = g_sceneIndex == SCENE_BATTLE && g_fadeState == 0;
-        if (phase == 0) title.Step();
-        if (inBattle && phase == 0) phase = 1;
-        if (phase == 1) {
-          EXPECT_EQ(g_stageIndex, STAGE_PRACTICE);
-          hooks::SetKeyHeld('C', true);  // item: the demonstration
-          if (g_practiceMode == 2) {
-            hooks::SetKeyHeld('C', false);
-            phase = 2;
-          }
-        } else if (phase == 2 && g_practiceMode == 1) {
-          phase = 3;
-        } else if (phase == 3) {
-          hooks::SetKeyHeld('V', true);  // spell: practice ends
-          if (g_fadeState == 2) phase = 4;
+        if (phase == MENU) {
+          title.Step();
+          if (inBattle) phase = CHOOSE;
+          return;
         }
-        if (phase == 4) hooks::SetKeyHeld('V', false);
+        EXPECT_EQ(g_stageIndex, STAGE_PRACTICE);
+        switch (phase) {
+          case CHOOSE:  // a fresh press of the right item arrow per step
+            if (g_demoIndex == next) {
+              hooks::SetKeyHeld('W', false);
+              phase = START;
+            } else {
+              chooseHeld = !chooseHeld;
+              hooks::SetKeyHeld('W', chooseHeld);
+            }
+            break;
+          case START:
+            hooks::SetKeyHeld('C', true);
+            if (g_practiceMode == 2) {
+              hooks::SetKeyHeld('C', false);
+              phase = PLAYING;
+            }
+            break;
+          case PLAYING:
+            if (g_practiceMode == 1) {
+              played.push_back({g_demoIndex, g_playerState});
+              phase = ++next < 3 ? CHOOSE : LEAVING;
+            }
+            break;
+          case LEAVING:
+            hooks::SetKeyHeld('V', g_fadeState == 0);  // spell: practice ends
+            break;
+          default:
+            break;
+        }
       },
-      [&] { return phase == 4 && g_sceneIndex == SCENE_TITLE && g_titleState == TITLE_MENU; });
+      [&] { return phase == LEAVING && g_sceneIndex == SCENE_TITLE && g_titleState == TITLE_MENU; });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(phase, 4);
+  ASSERT_EQ(played.size(), 3u);
+  const int expectedStates[3] = {PLAYER_CHARGE_AB2, PLAYER_CHARGE_AB3, PLAYER_CHARGE_B1};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(played[i].demo, i);
+    EXPECT_EQ(played[i].stateAfter, expectedStates[i]);
+  }
   EXPECT_EQ(g_practiceMode, 1);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"正常に終了しました。"});
 }
