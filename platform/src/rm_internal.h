@@ -265,6 +265,8 @@ class MeshBuilder final : public Object<IDirect3DRMMeshBuilder2> {
 
   const MeshData& Mesh() const { return mesh_; }
   void SetMesh(MeshData mesh) { mesh_ = std::move(mesh); }
+  // The face object of face `index`, made by GetFaces and kept for reuse.
+  Face* FaceObject(size_t index) const { return faceObjects_[index]; }
 
  protected:
   ~MeshBuilder() override;

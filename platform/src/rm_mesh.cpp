@@ -98,19 +98,21 @@ namespace {
 
 class FaceArray final : public ComObject<IDirect3DRMFaceArray> {
  public:
-  FaceArray(MeshBuilder* owner, std::vector<Face*> faces) : owner_(owner), faces_(std::move(faces)) {
-    owner_->AddRef();
-  }
+  // The first `count` faces of the owner, as many as it had when asked: the
+  // owner's face objects only ever grow, so they are read in place (the
+  // ground is walked this way several times per tick).
+  FaceArray(MeshBuilder* owner, size_t count) : owner_(owner), count_(count) { owner_->AddRef(); }
   HRESULT QueryInterface(REFIID iid, void** out) override {
     return AnswerQuery(iid, out, {&IID_IDirect3DRMFaceArray});
   }
-  DWORD GetSize() override { return static_cast<DWORD>(faces_.size()); }
+  DWORD GetSize() override { return static_cast<DWORD>(count_); }
   HRESULT GetElement(DWORD index, IDirect3DRMFace** face) override {
     if (!face) return D3DRMERR_BADVALUE;
     *face = nullptr;
-    if (index >= faces_.size()) return D3DRMERR_BADVALUE;
-    faces_[index]->AddRef();
-    *face = faces_[index];
+    if (index >= count_) return D3DRMERR_BADVALUE;
+    Face* element = owner_->FaceObject(index);
+    element->AddRef();
+    *face = element;
     return S_OK;
   }
 
@@ -118,7 +120,7 @@ class FaceArray final : public ComObject<IDirect3DRMFaceArray> {
   // The faces belong to the owner; the array only keeps the owner alive.
   ~FaceArray() override { owner_->Release(); }
   MeshBuilder* owner_;
-  std::vector<Face*> faces_;
+  size_t count_;
 };
 
 }  // namespace
@@ -169,7 +171,7 @@ HRESULT MeshBuilder::SetQuality(D3DRMRENDERQUALITY quality) {
 HRESULT MeshBuilder::GetFaces(IDirect3DRMFaceArray** faces) {
   if (!faces) return D3DRMERR_BADVALUE;
   while (faceObjects_.size() < mesh_.faces.size()) faceObjects_.push_back(new Face(this, faceObjects_.size()));
-  *faces = new FaceArray(this, std::vector<Face*>(faceObjects_.begin(), faceObjects_.begin() + mesh_.faces.size()));
+  *faces = new FaceArray(this, mesh_.faces.size());
   return S_OK;
 }
 
