@@ -1,12 +1,13 @@
 # The two commands a new user runs: `make play` and `make test`. `make bench`
-# runs the benchmarks.
+# runs the benchmarks; `make bench-peer` sets our renderer against Mesa's
+# software OpenGL on one scene (the peer needs libosmesa6-dev).
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 BUILD_PLAY ?= build/play
 BUILD_TEST ?= build/test
 BUILD_BENCH ?= build/bench
 CONTENT ?= content
 
-.PHONY: play test bench deps content clean
+.PHONY: play test bench bench-peer deps content clean
 
 deps:
 	@tools/install-deps.sh
@@ -42,6 +43,11 @@ bench: deps
 	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DVDV_TESTS=OFF -DVDV_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	cd $(BUILD_BENCH) && VDV_BACKEND=headless ./bench/vdv_bench
+
+bench-peer: deps
+	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DVDV_TESTS=OFF -DVDV_BENCH=ON
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+	bench/peer/compare_with_peer.sh $(BUILD_BENCH)
 
 clean:
 	rm -rf build
