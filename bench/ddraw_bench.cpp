@@ -70,21 +70,28 @@ Frame& TheFrame() {
 
 constexpr int64_t kScreenBytes = 640 * 480 * 2;
 constexpr int64_t kKeyedBytes = 640 * 128 * 2;
+constexpr int64_t kFigureBytes = 24 * 32 * 2;
 
-// The source starts 64 bytes into its block: buffers a whole number of pages
-// apart make some processors' string copies several times slower, which would
-// flatter every ratio.
+// The source starts 64 bytes past a page and the destination at one. Copies
+// whose destination lies a few bytes above the source within a page run many
+// times slower on some processors (and buffers whole pages apart slow others
+// down), which would flatter every ratio; where the heap happens to put two
+// buffers must not decide the figure.
 void BM_Memcpy(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0));
-  std::vector<uint8_t> from(bytes + 64, 1), to(bytes, 0);
+  constexpr size_t kPage = 4096;
+  const size_t span = (bytes + kPage - 1) / kPage * kPage + kPage;
+  std::vector<uint8_t> block(2 * span + kPage, 1);
+  uint8_t* to = block.data() + (kPage - reinterpret_cast<uintptr_t>(block.data()) % kPage);
+  const uint8_t* from = to + span + 64;
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data() + 64, bytes);
-    benchmark::DoNotOptimize(to.data());
+    std::memcpy(to, from, bytes);
+    benchmark::DoNotOptimize(to);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_Memcpy)->Arg(kScreenBytes)->Arg(kKeyedBytes)->Arg(512 * 512 * 2);
+BENCHMARK(BM_Memcpy)->Arg(kScreenBytes)->Arg(kKeyedBytes)->Arg(512 * 512 * 2)->Arg(kFigureBytes);
 
 
 void BM_BltCopy640x480(benchmark::State& state) {
@@ -117,6 +124,23 @@ void BM_BltKeyed640x128(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kKeyedBytes);
 }
 BENCHMARK(BM_BltKeyed640x128);
+
+// One HUD figure, the size the counters and the play time are drawn at: a
+// transparent margin round an opaque middle.
+void BM_BltKeyedFigure24x32(benchmark::State& state) {
+  Frame& f = TheFrame();
+  IDirectDrawSurface* figure = Frame::Make(f.ddraw, 24, 32);
+  auto& p = *platform::ddraw::PixelsOf(figure);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 24; ++x) p.Row(y)[x] = static_cast<uint16_t>(x >= 4 && x < 20 && y >= 3 && y < 29 ? 0xFFFF : 0);
+  DDCOLORKEY key{0, 0};
+  figure->SetColorKey(DDCKEY_SRCBLT, &key);
+  RECT d{301, 40, 325, 72};
+  for (auto _ : state) f.backBuffer->Blt(&d, figure, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr);
+  state.SetBytesProcessed(state.iterations() * kFigureBytes);
+  figure->Release();
+}
+BENCHMARK(BM_BltKeyedFigure24x32);
 
 void BM_ColourFill640x480(benchmark::State& state) {
   Frame& f = TheFrame();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ddraw_impl.h"
+#include "ddraw_keyed_rows.h"
 #include "fault_injection.h"
 
 namespace platform {
@@ -43,23 +44,6 @@ inline Pixels8 Load8(const uint16_t* p) {
 }
 inline void Store8(uint16_t* p, Pixels8 v) { std::memcpy(p, &v, sizeof v); }
 
-// Source pixels inside the key range leave the destination as it was: a
-// select by mask, eight pixels a step.
-inline void KeyedRow(uint16_t* dst, const uint16_t* src, int count, uint16_t low, uint16_t high) {
-  const uint16_t span = static_cast<uint16_t>(high - low);
-  const Pixels8 lows = Pixels8{} + low, spans = Pixels8{} + span;
-  int x = 0;
-  for (; x + 8 <= count; x += 8) {
-    const Pixels8 v = Load8(src + x);
-    const Pixels8 opaque = reinterpret_cast<Pixels8>((v - lows) > spans);
-    Store8(dst + x, (v & opaque) | (Load8(dst + x) & ~opaque));
-  }
-  for (; x < count; ++x) {
-    const uint16_t v = src[x];
-    if (static_cast<uint16_t>(v - low) > span) dst[x] = v;
-  }
-}
-
 // Each source pixel written twice: the 320x240 screens doubled onto 640x480.
 inline void DoubledRow(uint16_t* dst, const uint16_t* src, int sourceCount) {
   int x = 0;
@@ -73,11 +57,12 @@ inline void DoubledRow(uint16_t* dst, const uint16_t* src, int sourceCount) {
 
 void CopySameSize(PixelStore& dst, const RECT& d, View src, const RECT& s, const KeyRange& key) {
   const int w = d.right - d.left;
+  const KeyedRowFunction keyedRow = key.on ? WidestKeyedRow() : nullptr;
   for (int y = 0; y < d.bottom - d.top; ++y) {
     uint16_t* out = dst.Row(d.top + y) + d.left;
     const uint16_t* in = src.Row(s.top + y) + s.left;
     if (key.on)
-      KeyedRow(out, in, w, key.low, key.high);
+      keyedRow(out, in, w, key.low, key.high);
     else
       std::memcpy(out, in, static_cast<size_t>(w) * 2);
   }
@@ -99,6 +84,7 @@ void Stretch(PixelStore& dst, const RECT& d, View src, const RECT& s, const KeyR
     for (int x = 0; x < dw; ++x) columns[static_cast<size_t>(x)] = s.left + SampleOf(x, sw, dw);
   }
   std::vector<uint16_t> scratch(key.on ? static_cast<size_t>(dw) : 0);
+  const KeyedRowFunction keyedRow = key.on ? WidestKeyedRow() : nullptr;
   int previousSource = -1;
   for (int y = 0; y < dh; ++y) {
     const int sy = s.top + SampleOf(y, sh, dh);
@@ -116,7 +102,7 @@ void Stretch(PixelStore& dst, const RECT& d, View src, const RECT& s, const KeyR
     } else {
       for (int x = 0; x < dw; ++x) row[x] = in[columns[static_cast<size_t>(x)]];
     }
-    if (key.on) KeyedRow(out, row, dw, key.low, key.high);
+    if (key.on) keyedRow(out, row, dw, key.low, key.high);
   }
 }
 

@@ -159,6 +159,72 @@ TEST_F(Blit, SourceKeySkipsPixelsInsideTheKeyRangeOnlyWhenAsked) {
   dst->Release();
 }
 
+// Keyed blits at odd widths and positions, and within one surface, against
+// the pixel rule applied to the pixels as they were before the blit.
+TEST_F(Blit, KeyedCopyFollowsThePixelRuleAtAnyWidthAndPosition) {
+  constexpr uint16_t kKey = 0x0841;
+  auto paint = [](IDirectDrawSurface* s) {
+    auto& p = Store(s);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        p.Row(y)[x] = (x * 7 + y) % 3 == 0 || (x >= 20 && x < 40) ? kKey : static_cast<uint16_t>(x * 7 + y * 131 + 1);
+  };
+  IDirectDrawSurface* src = Make(64, 6);
+  IDirectDrawSurface* dst = Make(100, 8, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY);  // padded pitch
+  DDCOLORKEY key{kKey, kKey};
+  ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+  struct Case {
+    const char* what;
+    bool withinOneSurface;
+    RECT dest, source;
+  };
+  const Case cases[] = {
+      {"one pixel", false, {5, 1, 6, 2}, {3, 0, 4, 1}},
+      {"odd width from an odd column", false, {1, 0, 32, 6}, {3, 0, 34, 6}},
+      {"seventeen wide", false, {50, 2, 67, 8}, {0, 0, 17, 6}},
+      {"whole rows", false, {0, 0, 64, 6}, {0, 0, 64, 6}},
+      {"up to the right edge", false, {61, 1, 100, 7}, {25, 0, 64, 6}},
+      {"overlapping within one surface", true, {3, 1, 40, 6}, {0, 0, 37, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IDirectDrawSurface* to = c.withinOneSurface ? src : dst;
+    paint(src);
+    if (!c.withinOneSurface) Fill(dst, 0x5555);
+    const platform::PixelStore from = Store(src);
+    platform::PixelStore expected = Store(to);
+    for (int y = 0; y < c.dest.bottom - c.dest.top; ++y)
+      for (int x = 0; x < c.dest.right - c.dest.left; ++x) {
+        const uint16_t v = from.Row(c.source.top + y)[c.source.left + x];
+        if (v != kKey) expected.Row(c.dest.top + y)[c.dest.left + x] = v;
+      }
+    RECT d = c.dest, s = c.source;
+    ASSERT_EQ(to->Blt(&d, src, &s, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+    EXPECT_EQ(Store(to).pixels, expected.pixels);
+  }
+
+  // A keyed stretch draws what the plain one draws, except where the source
+  // pixel it took is the key.
+  IDirectDrawSurface* plain = Make(100, 8);
+  for (const RECT& stretched : {RECT{7, 0, 7 + 2 * 37, 8}, RECT{0, 1, 93, 8}}) {
+    SCOPED_TRACE(stretched.right - stretched.left);
+    paint(src);
+    Fill(dst, 0x5555);
+    Fill(plain, 0x5555);
+    RECT d = stretched, s{3, 1, 40, 5};
+    ASSERT_EQ(plain->Blt(&d, src, &s, DDBLT_WAIT, nullptr), DD_OK);
+    ASSERT_EQ(dst->Blt(&d, src, &s, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const uint16_t drawn = At(plain, x, y);
+        ASSERT_EQ(At(dst, x, y), drawn == kKey ? 0x5555 : drawn) << x << "," << y;
+      }
+  }
+  plain->Release();
+  src->Release();
+  dst->Release();
+}
+
 TEST_F(Blit, EmptyInvertedOrOutsideRectanglesDrawNothingAndFail) {
   IDirectDrawSurface* src = Make(32, 32);
   IDirectDrawSurface* dst = Make(64, 64);
