@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/test_hooks.h"
@@ -13,10 +14,12 @@ namespace platform {
 namespace {
 
 // Call counts are 64-bit: a long run of the game makes billions of calls.
+// Every platform call counts itself here, so the tables are searched by the
+// operation's name as it stands, without making a string of it each time.
 struct FaultPlan {
-  std::map<std::string, long long> calls;
-  std::map<std::string, std::set<long long>> failAt;
-  std::map<std::string, long long> failFrom;
+  std::map<std::string, long long, std::less<>> calls;
+  std::map<std::string, std::set<long long>, std::less<>> failAt;
+  std::map<std::string, long long, std::less<>> failFrom;
 };
 
 // The audio thread never touches faults, but keep the table safe anyway.
@@ -40,8 +43,11 @@ namespace fault {
 bool ShouldFail(const char* operation) {
   std::lock_guard<std::mutex> lock(PlanMutex());
   FaultPlan& plan = Plan();
-  const std::string name(operation);
-  const long long n = ++plan.calls[name];
+  const std::string_view name(operation);
+  auto count = plan.calls.find(name);
+  if (count == plan.calls.end()) count = plan.calls.emplace(std::string(name), 0).first;
+  const long long n = ++count->second;
+  if (plan.failAt.empty() && plan.failFrom.empty()) return false;
   auto at = plan.failAt.find(name);
   if (at != plan.failAt.end() && at->second.count(n)) return true;
   auto from = plan.failFrom.find(name);
