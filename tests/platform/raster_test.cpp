@@ -332,68 +332,104 @@ TEST(RasterClip, HugeTrianglesFillOnlyTheViewport) {
 
 }  // namespace
 
-// The eight-wide loops (one-colour textured faces, untextured shaded ones)
-// against the one-pixel loops: random triangles (spans of every length, row
-// ends, the viewport's edges, perspective and not, colours beyond 0..1) in
-// every depth and blend combination must leave the same pixels and the same
-// depth, bit for bit.
+// The wide loops (eight pixels in SSE2, sixteen in AVX2) against the
+// one-pixel loops over every state they might meet: with and without a
+// texture (power-of-two in the target's layout, bilinear, an odd size, the
+// other layout), every blend, depth test and write, perspective or not, both
+// layouts. Random triangles give spans of every length, row ends and the
+// viewport's edges; bands of near depth hide whole groups of pixels. Targets
+// narrower than a group take the narrower loops. Pixels and depth must match
+// bit for bit.
 TEST(RasterSpans, WideLoopsMatchOnePixelLoops) {
-  struct Mode {
-    bool blend, ztest, zwrite, perspective;
+  using platform::raster::SpanLoops;
+  enum class Tex { None, Fast, Bilinear, OddSize, OtherLayout };
+  struct Blend {
+    const char* name;
+    bool enable;
+    BlendFactor src, dst;
   };
-  const Mode modes[] = {{false, true, true, true},   {false, false, true, true}, {false, true, false, false},
-                        {false, false, false, true}, {true, true, false, true},  {true, false, false, false},
-                        {true, true, true, true}};
+  const Blend blends[] = {{"opaque", false, BlendFactor::One, BlendFactor::Zero},
+                          {"add", true, BlendFactor::One, BlendFactor::One},
+                          {"alpha", true, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha},
+                          {"modulate", true, BlendFactor::DestColor, BlendFactor::InvSrcColor}};
+  const char* texNames[] = {"no texture", "texture", "bilinear", "odd-size texture", "other-layout texture"};
+  struct Depth {
+    bool test, write;
+  };
+  struct Size {
+    int w, h;
+  };
+  const bool avx2 = platform::raster::Avx2Available();
   for (PixelLayout layout : {PixelLayout::RGB565, PixelLayout::RGB555}) {
-    std::mt19937 rng(7);
-    auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    auto tex = MakeTarget(16, 8, layout);
-    for (uint16_t& p : tex->pixels)
-      p = static_cast<uint16_t>(rng() & (layout == PixelLayout::RGB565 ? 0xffff : 0x7fff));
-    for (const Mode& mode : modes) {
-      SCOPED_TRACE(::testing::Message() << (layout == PixelLayout::RGB565 ? "565" : "555") << " blend " << mode.blend
-                                        << " ztest " << mode.ztest << " zwrite " << mode.zwrite << " perspective "
-                                        << mode.perspective);
-      Bench wide(67, 41, layout), narrow(67, 41, layout);
-      narrow.r.vectorSpans = false;
-      for (Bench* b : {&wide, &narrow}) {
-        States st = b->r.GetStates();
-        st.texture = tex.get();
-        st.depthTest = mode.ztest;
-        st.depthWrite = mode.zwrite;
-        st.blendEnable = mode.blend;
-        st.srcBlend = st.destBlend = BlendFactor::One;
-        st.perspective = mode.perspective;
-        b->r.SetStates(st);
-        b->r.SetViewport(0, 0, 67, 41);
-      }
-      for (int i = 0; i < 150; ++i) {
-        const bool textured = i % 4 != 1;
-        for (Bench* b : {&wide, &narrow}) {
-          States st = b->r.GetStates();
-          st.texture = textured ? tex.get() : nullptr;
-          b->r.SetStates(st);
-        }
-        const float cr = uni(0, 1.2f), cg = uni(0, 1), cb = uni(-0.1f, 1);
-        Vertex v[3];
-        for (Vertex& e : v) {
-          e = Vertex{uni(-10, 77), uni(-6, 47), uni(0, 1), uni(0.2f, 2.0f), cr, cg, cb, 1.0f, uni(-3, 3), uni(-3, 3)};
-          if (!textured) {
-            e.r = uni(-0.2f, 1.2f);
-            e.g = uni(0, 1);
-            e.b = uni(0, 1.1f);
+    const PixelLayout other = layout == PixelLayout::RGB565 ? PixelLayout::RGB555 : PixelLayout::RGB565;
+    for (Tex tex : {Tex::None, Tex::Fast, Tex::Bilinear, Tex::OddSize, Tex::OtherLayout}) {
+      for (const Blend& blend : blends) {
+        for (Depth depth : {Depth{true, true}, Depth{true, false}, Depth{false, true}, Depth{false, false}}) {
+          for (bool perspective : {true, false}) {
+            for (Size size : {Size{67, 41}, Size{17, 9}, Size{5, 7}}) {
+              SCOPED_TRACE(::testing::Message()
+                           << (layout == PixelLayout::RGB565 ? "565 " : "555 ") << texNames[static_cast<int>(tex)]
+                           << " " << blend.name << " ztest " << depth.test << " zwrite " << depth.write
+                           << " perspective " << perspective << " " << size.w << "x" << size.h);
+              std::mt19937 rng(7);
+              auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+              const bool odd = tex == Tex::OddSize;
+              auto texture = MakeTarget(odd ? 12 : 16, odd ? 5 : 8, tex == Tex::OtherLayout ? other : layout);
+              for (uint16_t& p : texture->pixels) p = static_cast<uint16_t>(rng());
+              Bench one(size.w, size.h, layout), sse2(size.w, size.h, layout), wide(size.w, size.h, layout);
+              one.r.spanLoops = SpanLoops::OnePixel;
+              sse2.r.spanLoops = SpanLoops::Sse2;
+              wide.r.spanLoops = SpanLoops::Avx2;
+              Bench* benches[] = {&one, &sse2, &wide};
+              for (Bench* b : benches) {
+                States st = b->r.GetStates();
+                st.texture = tex == Tex::None ? nullptr : texture.get();
+                st.filter = tex == Tex::Bilinear ? platform::raster::Filter::Bilinear : platform::raster::Filter::Nearest;
+                st.depthTest = depth.test;
+                st.depthWrite = depth.write;
+                st.blendEnable = blend.enable;
+                st.srcBlend = blend.src;
+                st.destBlend = blend.dst;
+                st.perspective = perspective;
+                b->r.SetStates(st);
+                // Bands of near depth, 1 to 40 pixels wide, over a picture.
+                for (int y = 0; y < size.h; ++y)
+                  for (int x = 0; x < size.w; ++x) {
+                    b->depth.Row(y)[x] = ((x + 3 * y) / (1 + (y * 7) % 40)) % 3 == 0 ? 0.05f : 1.0f;
+                    b->target->Row(y)[x] = static_cast<uint16_t>(x * 2654435761u ^ y * 40503u);
+                  }
+              }
+              const int triangles = size.w > 20 ? 60 : 20;
+              for (int i = 0; i < triangles; ++i) {
+                // One colour on some (grounds, strips), shaded on others.
+                const bool flat = i % 2 == 0;
+                const float cr = uni(0, 1.2f), cg = uni(0, 1), cb = uni(-0.1f, 1);
+                Vertex v[3];
+                const float w = static_cast<float>(size.w), h = static_cast<float>(size.h);
+                for (Vertex& e : v) {
+                  e = Vertex{uni(-0.15f * w, 1.15f * w), uni(-0.15f * h, 1.15f * h), uni(0, 1), uni(0.2f, 2.0f),
+                             cr, cg, cb, uni(0, 1), uni(-3, 3), uni(-3, 3)};
+                  if (!flat) {
+                    e.r = uni(-0.2f, 1.2f);
+                    e.g = uni(0, 1);
+                    e.b = uni(0, 1.1f);
+                  }
+                }
+                if (i % 3 == 0) {  // thin and tall, like an effect strip's pieces
+                  v[1].x = v[0].x + uni(-4, 4);
+                  v[2].x = v[0].x + uni(-4, 4);
+                }
+                for (Bench* b : benches) b->r.DrawScreenTriangle(v[0], v[1], v[2]);
+              }
+              ASSERT_GT(one.r.pixelsCovered, static_cast<uint64_t>(size.w * size.h));
+              ASSERT_EQ(sse2.target->pixels, one.target->pixels) << "SSE2";
+              ASSERT_EQ(sse2.depth.z, one.depth.z) << "SSE2";
+              ASSERT_EQ(wide.target->pixels, one.target->pixels) << (avx2 ? "AVX2" : "AVX2 asked, SSE2 drawn");
+              ASSERT_EQ(wide.depth.z, one.depth.z) << (avx2 ? "AVX2" : "AVX2 asked, SSE2 drawn");
+            }
           }
         }
-        if (i % 3 == 0) {  // thin and tall, like an effect strip's pieces
-          v[1].x = v[0].x + uni(-4, 4);
-          v[2].x = v[0].x + uni(-4, 4);
-        }
-        wide.r.DrawScreenTriangle(v[0], v[1], v[2]);
-        narrow.r.DrawScreenTriangle(v[0], v[1], v[2]);
       }
-      ASSERT_GT(wide.r.pixelsCovered, 20000u);
-      ASSERT_EQ(wide.target->pixels, narrow.target->pixels);
-      ASSERT_EQ(wide.depth.z, narrow.depth.z);
     }
   }
 }

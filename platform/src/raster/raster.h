@@ -64,6 +64,15 @@ struct ModulateTable {
   uint16_t r[32], g[64], b[32];
 };
 
+// The span loops a rasterizer draws with: one pixel at a time, or eight (SSE2)
+// or sixteen (AVX2) at a time where such a loop exists for the states. All
+// of them draw the same pixels; the wider ones are only faster.
+enum class SpanLoops { OnePixel, Sse2, Avx2 };
+// Whether this processor runs the AVX2 loops.
+bool Avx2Available();
+// The widest loops this processor runs.
+SpanLoops WidestSpanLoops();
+
 class Rasterizer {
  public:
   // The depth buffer may be null (no depth test or write then happens).
@@ -85,9 +94,9 @@ class Rasterizer {
 
   Extents extents;
   uint64_t pixelsCovered = 0;  // pixels inside the drawn triangles, before the depth test
-  // Spans eight pixels at a time where a loop for it exists; tests turn it
-  // off to hold the wide loops against the one-pixel ones.
-  bool vectorSpans = true;
+  // Tests choose narrower loops to hold the wide ones against them; AVX2
+  // asked for on a processor without it draws with SSE2.
+  SpanLoops spanLoops = WidestSpanLoops();
 
  private:
   struct ScreenVertex;

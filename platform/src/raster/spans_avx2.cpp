@@ -1,0 +1,296 @@
+// Span loops sixteen pixels at a time in AVX2, for processors that have it
+// (asked at run time; the build itself stays baseline x86-64). They compute
+// what the eight-pixel SSE2 loops compute, lane for lane, so every loop
+// draws the same pixels.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "raster/raster.h"
+
+// Everything from here to the pop, the shared row walk included, is built
+// for AVX2. Only the functions after the pop are called without asking the
+// processor first; nothing here runs before main (no static set-up).
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+#include "raster/span_loops.h"
+
+namespace platform {
+namespace raster {
+namespace {
+
+// Lanes lo..hi-1 of sixteen 16-bit lanes set.
+inline __m256i LanesBetween(int lo, int hi) {
+  const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm256_and_si256(_mm256_cmpgt_epi16(lane, _mm256_set1_epi16(static_cast<short>(lo - 1))),
+                          _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(hi)), lane));
+}
+
+// Two sets of eight 32-bit lanes as sixteen 16-bit lanes, in order: the pack
+// works within 128-bit halves, the permute puts the quarters back in line.
+inline __m256i NarrowSigned(__m256i lo, __m256i hi) {
+  return _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8);
+}
+
+// A 16-bit lane mask widened to the eight 32-bit lanes of its first or second half.
+inline __m256 WidenFirst(__m256i m) { return _mm256_castsi256_ps(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(m))); }
+inline __m256 WidenSecond(__m256i m) {
+  return _mm256_castsi256_ps(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(m, 1)));
+}
+
+// Depth test and write for the sixteen pixels from span pixel k on, as
+// Depth8 does them for eight; `pass` comes in as the lanes inside the span
+// and goes out as those to be drawn.
+template <bool kZTest, bool kZWrite>
+[[gnu::always_inline]] inline __m256i Depth16(float* zp, __m256 z0, __m256 dz, int k, __m256i pass) {
+  const __m256 kf = _mm256_set1_ps(static_cast<float>(k));
+  const __m256 zLo = _mm256_add_ps(z0, _mm256_mul_ps(dz, _mm256_add_ps(kf, _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7))));
+  const __m256 zHi =
+      _mm256_add_ps(z0, _mm256_mul_ps(dz, _mm256_add_ps(kf, _mm256_setr_ps(8, 9, 10, 11, 12, 13, 14, 15))));
+  const __m256 oldLo = _mm256_loadu_ps(zp), oldHi = _mm256_loadu_ps(zp + 8);
+  if (kZTest) {
+    const __m256i lo = _mm256_castps_si256(_mm256_cmp_ps(zLo, oldLo, _CMP_LE_OS));  // less-or-equal passes
+    const __m256i hi = _mm256_castps_si256(_mm256_cmp_ps(zHi, oldHi, _CMP_LE_OS));
+    pass = _mm256_and_si256(pass, NarrowSigned(lo, hi));
+  }
+  if (kZWrite) {
+    _mm256_storeu_ps(zp, _mm256_blendv_ps(oldLo, zLo, WidenFirst(pass)));
+    _mm256_storeu_ps(zp + 8, _mm256_blendv_ps(oldHi, zHi, WidenSecond(pass)));
+  }
+  return pass;
+}
+
+// Where the sixteen lanes for pixels x..x+n-1 of a row (n <= 16) sit: from
+// x on, or, near the row's end, moved back to end with the row, their first
+// lanes left out, so that nothing is read or written past it. The pickers
+// leave targets narrower than a group to the narrower loops.
+struct GroupPlace {
+  int start;      // the row pixel of lane 0
+  __m256i lanes;  // the lanes that are x..x+n-1
+};
+inline GroupPlace PlaceGroup(int x, int n, int width) {
+  const int back = std::max(0, x + 16 - width);
+  return {x - back, LanesBetween(back, back + n)};
+}
+
+// Writes the lanes in `pass` of the sixteen pixels at d, keeping the others.
+inline void StorePixels(uint16_t* d, __m256i old, __m256i px, __m256i pass) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(old, px, pass));
+}
+
+// An untextured opaque span sixteen pixels at a time: SpanShade8's lanes.
+template <bool kZTest, bool kZWrite, bool k565>
+[[gnu::always_inline]] inline void SpanShade16(const SpanSetup& s, uint16_t* __restrict dstRow,
+                                               float* __restrict zRow, int x0, int x1, const SpanStart& start) {
+  using F = Fmt<k565>;
+  constexpr bool kDepth = kZTest || kZWrite;
+  const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m256 z0 = _mm256_set1_ps(start.z), dz = _mm256_set1_ps(s.dz);
+  __m256i steps[3];
+  for (int i = 0; i < 3; ++i)
+    steps[i] = _mm256_mullo_epi16(_mm256_set1_epi16(static_cast<short>(start.dc[i])), lanes);
+  for (int x = x0; x < x1; x += 16) {
+    const GroupPlace place = PlaceGroup(x, std::min(16, x1 - x), s.width);
+    uint16_t* const d = dstRow + place.start;
+    const int k = place.start - x0;  // span pixel of lane 0
+    __m256i pass = place.lanes;
+    if (kDepth) pass = Depth16<kZTest, kZWrite>(zRow + place.start, z0, dz, k, pass);
+    __m256i c[3];
+    for (int i = 0; i < 3; ++i)
+      c[i] = _mm256_add_epi16(
+          _mm256_set1_epi16(static_cast<short>(static_cast<uint32_t>(start.c[i]) +
+                                               static_cast<uint32_t>(start.dc[i]) * static_cast<uint32_t>(k))),
+          steps[i]);
+    const __m256i r = _mm256_slli_epi16(_mm256_srli_epi16(c[0], 11), F::kRed);
+    const __m256i g = _mm256_slli_epi16(_mm256_srli_epi16(c[1], 8 + F::kGDrop), 5);
+    const __m256i b = _mm256_srli_epi16(c[2], 11);
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    StorePixels(d, old, _mm256_or_si256(_mm256_or_si256(r, g), b), pass);
+  }
+}
+
+// Sixteen texels, one load each: on the processors we measured, faster than
+// the gather instruction.
+[[gnu::always_inline]] inline __m256i LoadTexels(const uint16_t* tex, __m256i index0, __m256i index1) {
+  alignas(32) int32_t at[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), index0);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), index1);
+  __m128i lo = _mm_cvtsi32_si128(tex[at[0]]);
+  __m128i hi = _mm_cvtsi32_si128(tex[at[8]]);
+  lo = _mm_insert_epi16(lo, tex[at[1]], 1);
+  hi = _mm_insert_epi16(hi, tex[at[9]], 1);
+  lo = _mm_insert_epi16(lo, tex[at[2]], 2);
+  hi = _mm_insert_epi16(hi, tex[at[10]], 2);
+  lo = _mm_insert_epi16(lo, tex[at[3]], 3);
+  hi = _mm_insert_epi16(hi, tex[at[11]], 3);
+  lo = _mm_insert_epi16(lo, tex[at[4]], 4);
+  hi = _mm_insert_epi16(hi, tex[at[12]], 4);
+  lo = _mm_insert_epi16(lo, tex[at[5]], 5);
+  hi = _mm_insert_epi16(hi, tex[at[13]], 5);
+  lo = _mm_insert_epi16(lo, tex[at[6]], 6);
+  hi = _mm_insert_epi16(hi, tex[at[14]], 6);
+  lo = _mm_insert_epi16(lo, tex[at[7]], 7);
+  hi = _mm_insert_epi16(hi, tex[at[15]], 7);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// What a one-colour textured group needs besides its texel steps.
+struct LutLanes {
+  const uint16_t* tex;
+  __m256i maskU, maskV;
+  __m128i pitchShift;
+  __m256i levR, levG, levB;
+};
+
+// The sixteen modulated texels from texel position (u, v) on, stepping by
+// (du, dv) a lane, blended into the pixels at d where `pass` is set.
+template <int kBlend, bool k565>
+[[gnu::always_inline]] inline void DrawLutGroup(const LutLanes& l, uint16_t* d, __m256i pass, uint32_t u, int32_t du,
+                                                uint32_t v, int32_t dv) {
+  using F = Fmt<k565>;
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i stepU = _mm256_mullo_epi32(_mm256_set1_epi32(du), lane);
+  const __m256i stepV = _mm256_mullo_epi32(_mm256_set1_epi32(dv), lane);
+  const __m256i u0 = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)), stepU);
+  const __m256i v0 = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v)), stepV);
+  const __m256i u1 = _mm256_add_epi32(u0, _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u)));
+  const __m256i v1 = _mm256_add_epi32(v0, _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u)));
+  auto index = [&l](__m256i uu, __m256i vv) {
+    return _mm256_add_epi32(_mm256_sll_epi32(_mm256_and_si256(_mm256_srai_epi32(vv, 8), l.maskV), l.pitchShift),
+                            _mm256_and_si256(_mm256_srai_epi32(uu, 8), l.maskU));
+  };
+  const __m256i t = LoadTexels(l.tex, index(u0, v0), index(u1, v1));
+  const __m256i five = _mm256_set1_epi16(31), gMask = _mm256_set1_epi16(static_cast<short>(F::kGMask));
+  __m256i r = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(t, F::kRed), five), l.levR), 8);
+  __m256i g = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(t, 5), gMask), l.levG), 8);
+  __m256i b = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(t, five), l.levB), 8);
+  const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+  if (kBlend == kAdd) {
+    r = _mm256_min_epi16(_mm256_add_epi16(r, _mm256_and_si256(_mm256_srli_epi16(old, F::kRed), five)), five);
+    g = _mm256_min_epi16(_mm256_add_epi16(g, _mm256_and_si256(_mm256_srli_epi16(old, 5), gMask)), gMask);
+    b = _mm256_min_epi16(_mm256_add_epi16(b, _mm256_and_si256(old, five)), five);
+  }
+  StorePixels(d, old, _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, F::kRed), _mm256_slli_epi16(g, 5)), b),
+              pass);
+}
+
+// The one-colour textured span sixteen pixels at a time: SpanLut8's texel
+// steps, depth values and channel arithmetic. A block of kBlock pixels is one
+// group, so every block costs one texel step and one pass through the lanes.
+template <bool kZTest, bool kZWrite, int kBlend, bool k565>
+[[gnu::always_inline]] inline void SpanLut16(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRow,
+                                             int x0, int x1, const SpanStart& start) {
+  static_assert(kBlock == 16, "one group per block");
+  constexpr bool kDepth = kZTest || kZWrite;
+  const LutLanes lanes{s.tex,
+                       _mm256_set1_epi32(s.maskU),
+                       _mm256_set1_epi32(s.maskV),
+                       _mm_cvtsi32_si128(s.pitchShift),
+                       _mm256_set1_epi16(static_cast<short>(s.levelR)),
+                       _mm256_set1_epi16(static_cast<short>(s.levelG)),
+                       _mm256_set1_epi16(static_cast<short>(s.levelB))};
+  const __m256 z0 = _mm256_set1_ps(start.z), dz = _mm256_set1_ps(s.dz);
+  const __m128 size = _mm_setr_ps(static_cast<float>(s.texW), static_cast<float>(s.texH), static_cast<float>(s.texW),
+                                  static_cast<float>(s.texH));
+  const __m128 offset = _mm_setr_ps(static_cast<float>(s.offU), static_cast<float>(s.offV), static_cast<float>(s.offU),
+                                    static_cast<float>(s.offV));
+
+  // The texel position at a block's end is TexelFixed of the coordinates
+  // there times 1/q there, whichever block asks for it, so a block the depth
+  // test hides wholly asks for nothing: the next one that shows works out
+  // its own start, the same value the hidden one would have handed on.
+  float q = start.q, su = start.s, sv = start.t;
+  int32_t iu = 0, iv = 0;
+  bool startKnown = false;
+  for (int x = x0; x < x1;) {
+    const int n = std::min(kBlock, x1 - x);
+    const float fn = static_cast<float>(n);
+    const float q0 = q, su0 = su, sv0 = sv;
+    su += s.ds * fn;
+    sv += s.dt * fn;
+    q += s.dq * fn;
+    const GroupPlace place = PlaceGroup(x, n, s.width);
+    __m256i pass = place.lanes;
+    if (kDepth) pass = Depth16<kZTest, kZWrite>(zRow + place.start, z0, dz, place.start - x0, pass);
+    if (_mm256_testz_si256(pass, pass)) {
+      startKnown = false;
+      x += n;
+      continue;
+    }
+    // 1/q at the block's start and end; the row walk has both for the first.
+    __m128 w = _mm_set1_ps(1.0f);
+    if (s.perspective) {
+      if (x == x0)
+        w = _mm_setr_ps(start.w, start.w, start.wEnd, start.wEnd);
+      else
+        w = _mm_div_ps(w, _mm_max_ps(_mm_setr_ps(q0, q0, q, q), _mm_set1_ps(1e-12f)));
+    }
+    alignas(16) int32_t uv[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(uv),
+                    TexelFixed4(_mm_mul_ps(_mm_setr_ps(su0, sv0, su, sv), w), size, offset));
+    if (!startKnown) {
+      iu = uv[0];
+      iv = uv[1];
+    }
+    const int32_t nextU = uv[2], nextV = uv[3];
+    const int32_t du = static_cast<int32_t>((static_cast<int64_t>(nextU - iu) * kReciprocal[n]) >> 16);
+    const int32_t dv = static_cast<int32_t>((static_cast<int64_t>(nextV - iv) * kReciprocal[n]) >> 16);
+    // Lane 0 may sit before the block (moved back): wrapping, in lanes left out.
+    const uint32_t g = static_cast<uint32_t>(place.start - x);
+    DrawLutGroup<kBlend, k565>(lanes, dstRow + place.start, pass,
+                               static_cast<uint32_t>(iu) + g * static_cast<uint32_t>(du), du,
+                               static_cast<uint32_t>(iv) + g * static_cast<uint32_t>(dv), dv);
+    x += n;
+    iu = nextU;
+    iv = nextV;
+    startKnown = true;
+  }
+}
+
+// The family's two loops, for PickWide.
+struct Avx2Loops {
+  template <bool kZTest, bool kZWrite, int kBlend, bool k565>
+  [[gnu::always_inline]] static void Lut(const SpanSetup& s, uint16_t* dstRow, float* zRow, int x0, int x1,
+                                         const SpanStart& start) {
+    SpanLut16<kZTest, kZWrite, kBlend, k565>(s, dstRow, zRow, x0, x1, start);
+  }
+  template <bool kZTest, bool kZWrite, bool k565>
+  [[gnu::always_inline]] static void Shade(const SpanSetup& s, uint16_t* dstRow, float* zRow, int x0, int x1,
+                                           const SpanStart& start) {
+    SpanShade16<kZTest, kZWrite, k565>(s, dstRow, zRow, x0, x1, start);
+  }
+};
+
+// Built for AVX2 with the loops it names; asked only once the processor is known to have it.
+RowsFn PickAvx2(bool target565, int tex, bool ztest, bool zwrite, int blend) {
+  return PickWide<Avx2Loops>(target565, tex, ztest, zwrite, blend);
+}
+
+}  // namespace
+}  // namespace raster
+}  // namespace platform
+
+#pragma GCC pop_options
+
+namespace platform {
+namespace raster {
+
+bool Avx2Available() {
+  static const bool available = [] {
+    __builtin_cpu_init();  // may be asked before the runtime's own start-up has run
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return available;
+}
+
+SpanLoops WidestSpanLoops() { return Avx2Available() ? SpanLoops::Avx2 : SpanLoops::Sse2; }
+
+RowsFn Avx2Rows(bool target565, int tex, bool ztest, bool zwrite, int blend, int targetWidth) {
+  return Avx2Available() && targetWidth >= 16 ? PickAvx2(target565, tex, ztest, zwrite, blend) : nullptr;
+}
+
+}  // namespace raster
+}  // namespace platform
