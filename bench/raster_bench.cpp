@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_pixels.h"
 #include "bmp_file.h"
 #include "d3d_internal.h"
 #include "pixel_store.h"
@@ -26,15 +27,7 @@ using platform::d3d::MeshVertex;
 
 constexpr int kWidth = 640, kHeight = 480;
 
-platform::SharedPixels MakePixels(int w, int h) {
-  auto p = std::make_shared<platform::PixelStore>();
-  p->width = w;
-  p->height = h;
-  p->pitchPixels = w;
-  p->layout = platform::PixelLayout::RGB565;
-  p->pixels.assign(static_cast<size_t>(w) * h, 0);
-  return p;
-}
+using bench::MakePixels;
 
 // A texture with a pattern, so that every texel fetch does real work.
 platform::SharedPixels MakeTexture(int size, unsigned seed) {
