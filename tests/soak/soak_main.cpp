@@ -120,7 +120,13 @@ class TitleCounts {
     if (verbose_)
       std::printf("title %d: %ld live objects besides faces, heap %.2f MB, games %d, stages %d\n", tally.returnsToTitle, count,
                   soak::HeapInUse() / 1048576.0, tally.games, tally.stageEntries);
-    if (!haveBaseline_) {
+    // The first ending builds its panels and the screen capture once for the
+    // run, as the first game builds the player: the count may rise once more.
+    const bool firstAfterEnding = tally.endings > 0 && !sawEnding_;
+    sawEnding_ = tally.endings > 0;
+    if (!haveBaseline_ || firstAfterEnding) {
+      if (haveBaseline_ && verbose_)
+        std::printf("built by the first ending and kept:\n%s", Difference(baselineKinds_, kinds).c_str());
       haveBaseline_ = true;
       baseline_ = count;
       baselineKinds_ = kinds;
@@ -128,7 +134,7 @@ class TitleCounts {
     }
     if (count != baseline_) {
       ++mismatches_;
-      std::printf("FAIL: %ld live objects besides faces on return %d to the title, %ld on the first:\n%s", count,
+      std::printf("FAIL: %ld live objects besides faces on return %d to the title, %ld before:\n%s", count,
                   tally.returnsToTitle, baseline_, Difference(baselineKinds_, kinds).c_str());
     }
     ++compared_;
@@ -144,6 +150,7 @@ class TitleCounts {
   bool verbose_;
   bool waiting_ = false;
   bool haveBaseline_ = false;
+  bool sawEnding_ = false;
   long baseline_ = 0;
   KindCounts baselineKinds_;
   int compared_ = 0;
@@ -241,11 +248,18 @@ int main(int argc, char** argv) {
     };
     code = run.RunWinMain();
     frames = run.backend().PresentCount();
+    // Besides the frame-rate meter's results (S let go in a battle), the one
+    // box of the normal end.
+    int otherBoxes = 0;
     const std::vector<hooks::MessageBoxRecord>& boxes = hooks::MessageBoxes();
-    if (boxes.size() != 1 || boxes[0].text != "正常に終了しました。") {
-      for (const auto& box : boxes) std::printf("message box: %s\n", box.text.c_str());
-      failures.push_back("the program did not end through its normal road");
+    for (const auto& box : boxes) {
+      if (box.caption == "RESULT") continue;
+      if (&box == &boxes.back() && box.text == "正常に終了しました。") continue;
+      std::printf("message box: %s\n", box.text.c_str());
+      ++otherBoxes;
     }
+    if (boxes.empty() || boxes.back().text != "正常に終了しました。" || otherBoxes > 0)
+      failures.push_back("the program did not end through its normal road");
   }
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   const long liveAtEnd = hooks::LiveObjectCount();
@@ -278,8 +292,8 @@ int main(int argc, char** argv) {
       "games            %d (%d of two players), %d practices, %d hops to a stage's exit\n"
       "game overs       %d\n"
       "endings          %d\n"
-      "returns to title %d (live objects compared on %d after the first)\n"
-      "live objects     %ld before WinMain, %ld besides faces on the first return to the title, %ld after WinMain\n"
+      "returns to title %d (live objects compared on %d)\n"
+      "live objects     %ld before WinMain, %ld besides faces on the title, %ld after WinMain\n"
       "heap in use      peak %.2f MB after the first minute, %.2f MB after all\n"
       "resident size    peak %.1f MB after the first minute, %.1f MB after all%s\n",
       GameTime(tally.battleTicks).c_str(), tally.battleTicks, virtualMs / 60000.0, wallSeconds, frames,
