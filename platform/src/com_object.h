@@ -5,12 +5,14 @@
 #include <atomic>
 #include <initializer_list>
 
+#include "live_objects.h"
 #include "platform/wintypes.h"
 
 namespace platform {
 
 // An object that starts with one reference and deletes itself on its last
-// Release. Interface is the most derived interface the object implements.
+// Release. Interface is the most derived interface the object implements; the
+// object counts as a live one of that kind until it is deleted.
 template <class Interface>
 class ComObject : public Interface {
  public:
@@ -40,6 +42,7 @@ class ComObject : public Interface {
 
  private:
   std::atomic<ULONG> refs_{1};
+  LiveMark<Interface> live_;
 };
 
 }  // namespace platform

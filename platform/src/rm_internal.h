@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bmp_file.h"
+#include "live_objects.h"
 #include "platform/d3drm.h"
 
 namespace platform {
@@ -74,7 +75,7 @@ class ObjectCore {
 // The common part of every Retained-Mode object: real reference counting, the
 // destroy callbacks on the last Release, and the IDirect3DRMObject methods.
 // I is the most derived interface; the chain of interfaces above it is single
-// inheritance, so one pointer answers them all.
+// inheritance, so one pointer answers them all. Counts as a live I.
 template <class I>
 class Object : public I, public ObjectCore {
  public:
@@ -120,6 +121,7 @@ class Object : public I, public ObjectCore {
 
  private:
   std::atomic<ULONG> refs_{1};
+  LiveMark<I> live_;
 };
 
 class Frame;
