@@ -334,15 +334,15 @@ TEST(RasterClip, HugeTrianglesFillOnlyTheViewport) {
 
 // The wide loops (eight pixels in SSE2, sixteen in AVX2) against the
 // one-pixel loops over every state they might meet: with and without a
-// texture (power-of-two in the target's layout, bilinear, an odd size, the
-// other layout), every blend, depth test and write, perspective or not, both
+// texture (power-of-two in the target's layout, an odd size, the other
+// layout, each of these bilinear as well), every blend, depth test and write, perspective or not, both
 // layouts. Random triangles give spans of every length, row ends and the
 // viewport's edges; bands of near depth hide whole groups of pixels. Targets
 // narrower than a group take the narrower loops. Pixels and depth must match
 // bit for bit.
 TEST(RasterSpans, WideLoopsMatchOnePixelLoops) {
   using platform::raster::SpanLoops;
-  enum class Tex { None, Fast, Bilinear, OddSize, OtherLayout };
+  enum class Tex { None, Fast, Bilinear, OddSize, OtherLayout, BilinearOddSize, BilinearOtherLayout };
   struct Blend {
     const char* name;
     bool enable;
@@ -352,7 +352,8 @@ TEST(RasterSpans, WideLoopsMatchOnePixelLoops) {
                           {"add", true, BlendFactor::One, BlendFactor::One},
                           {"alpha", true, BlendFactor::SrcAlpha, BlendFactor::InvSrcAlpha},
                           {"modulate", true, BlendFactor::DestColor, BlendFactor::InvSrcColor}};
-  const char* texNames[] = {"no texture", "texture", "bilinear", "odd-size texture", "other-layout texture"};
+  const char* texNames[] = {"no texture",           "texture",          "bilinear", "odd-size texture",
+                            "other-layout texture", "bilinear odd-size", "bilinear other-layout"};
   struct Depth {
     bool test, write;
   };
@@ -362,7 +363,8 @@ TEST(RasterSpans, WideLoopsMatchOnePixelLoops) {
   const bool avx2 = platform::raster::Avx2Available();
   for (PixelLayout layout : {PixelLayout::RGB565, PixelLayout::RGB555}) {
     const PixelLayout other = layout == PixelLayout::RGB565 ? PixelLayout::RGB555 : PixelLayout::RGB565;
-    for (Tex tex : {Tex::None, Tex::Fast, Tex::Bilinear, Tex::OddSize, Tex::OtherLayout}) {
+    for (Tex tex : {Tex::None, Tex::Fast, Tex::Bilinear, Tex::OddSize, Tex::OtherLayout, Tex::BilinearOddSize,
+                    Tex::BilinearOtherLayout}) {
       for (const Blend& blend : blends) {
         for (Depth depth : {Depth{true, true}, Depth{true, false}, Depth{false, true}, Depth{false, false}}) {
           for (bool perspective : {true, false}) {
@@ -373,8 +375,11 @@ TEST(RasterSpans, WideLoopsMatchOnePixelLoops) {
                            << " perspective " << perspective << " " << size.w << "x" << size.h);
               std::mt19937 rng(7);
               auto uni = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-              const bool odd = tex == Tex::OddSize;
-              auto texture = MakeTarget(odd ? 12 : 16, odd ? 5 : 8, tex == Tex::OtherLayout ? other : layout);
+              const bool odd = tex == Tex::OddSize || tex == Tex::BilinearOddSize;
+              const bool bilinear =
+                  tex == Tex::Bilinear || tex == Tex::BilinearOddSize || tex == Tex::BilinearOtherLayout;
+              auto texture = MakeTarget(odd ? 12 : 16, odd ? 5 : 8,
+                                        tex == Tex::OtherLayout || tex == Tex::BilinearOtherLayout ? other : layout);
               for (uint16_t& p : texture->pixels) p = static_cast<uint16_t>(rng());
               Bench one(size.w, size.h, layout), sse2(size.w, size.h, layout), wide(size.w, size.h, layout);
               one.r.spanLoops = SpanLoops::OnePixel;
@@ -384,7 +389,7 @@ TEST(RasterSpans, WideLoopsMatchOnePixelLoops) {
               for (Bench* b : benches) {
                 States st = b->r.GetStates();
                 st.texture = tex == Tex::None ? nullptr : texture.get();
-                st.filter = tex == Tex::Bilinear ? platform::raster::Filter::Bilinear : platform::raster::Filter::Nearest;
+                st.filter = bilinear ? platform::raster::Filter::Bilinear : platform::raster::Filter::Nearest;
                 st.depthTest = depth.test;
                 st.depthWrite = depth.write;
                 st.blendEnable = blend.enable;

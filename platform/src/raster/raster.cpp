@@ -288,9 +288,13 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
     pitchPow2 = true;
     while ((1 << s.pitchShift) < tex->pitchPixels) ++s.pitchShift;
   }
-  const int texMode = !textured ? kNoTex
-                      : (s.maskU && s.maskV && pitchPow2 && !s.bilinear && tex->layout == color_->layout) ? kFastTex
-                                                                                                         : kAnyTex;
+  int texMode = !textured ? kNoTex : kAnyTex;
+  if (textured && s.maskU && s.maskV && pitchPow2) {
+    if (s.bilinear)
+      texMode = kBilinearTex;
+    else if (tex->layout == color_->layout)
+      texMode = kFastTex;
+  }
   int mode = texMode;
   if (mode == kFastTex && a.attr[4] == b.attr[4] && a.attr[4] == c.attr[4] && a.attr[5] == b.attr[5] &&
       a.attr[5] == c.attr[5] && a.attr[6] == b.attr[6] && a.attr[6] == c.attr[6]) {

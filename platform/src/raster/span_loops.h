@@ -37,9 +37,10 @@ struct Channels {
 enum BlendKind { kOpaque = 0, kAdd = 1, kAlpha = 2, kGeneral = 3 };
 
 // Texture modes: none; nearest on a power-of-two texture of the target's own
-// layout (the common case, all shifts fixed); anything else; and the fast
-// kind under one colour, modulated by table.
-enum TexMode { kNoTex = 0, kFastTex = 1, kAnyTex = 2, kLutTex = 3 };
+// layout (the common case, all shifts fixed); anything else; the fast kind
+// under one colour, modulated by table; and bilinear on a power-of-two
+// texture with a power-of-two row length, of either layout.
+enum TexMode { kNoTex = 0, kFastTex = 1, kAnyTex = 2, kLutTex = 3, kBilinearTex = 4 };
 
 // Everything the span loop needs, set up once per triangle.
 struct SpanSetup {
@@ -191,8 +192,8 @@ struct Fmt {
 };
 
 // TexelFixed on four coordinates at once, the same arithmetic lane by lane.
-inline __m128i TexelFixed4(__m128 coord, __m128 size, __m128 offset) {
-  __m128 f = _mm_mul_ps(coord, size);
+inline __m128i TexelFixed4(__m128 coord, __m128 size, __m128 offset, float bias) {
+  __m128 f = _mm_add_ps(_mm_mul_ps(coord, size), _mm_set1_ps(bias));
   f = _mm_max_ps(f, _mm_set1_ps(-1048575.0f));  // NaN lands on the low end, as in ClampTexel
   f = _mm_min_ps(f, _mm_set1_ps(1048575.0f));
   return _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(f, offset), _mm_set1_ps(256.0f)));
@@ -328,12 +329,16 @@ uint64_t Rows(const SpanSetup& setup, const TriangleRows& t) {
   return covered;
 }
 
-// The wide loop for a set of states, from a family's two: the one-colour
-// textured span (opaque or added) and the untextured opaque one; null for
-// the rest, which the one-pixel loops draw. `Loops` holds them as
-// Lut<kZTest, kZWrite, kBlend, k565> and Shade<kZTest, kZWrite, k565>.
+// The wide loop for a set of states, from a family's three: the one-colour
+// textured span and the bilinear one (opaque or added) and the untextured
+// opaque one; null for the rest, which the one-pixel loops draw. `Loops`
+// holds them as Lut<kZTest, kZWrite, kBlend, k565>, Bilinear<kZTest,
+// kZWrite, kBlend, k565> and Shade<kZTest, kZWrite, k565>.
 template <class Loops, bool kZTest, bool kZWrite, bool k565>
 RowsFn PickWideLoop(int tex, int blend) {
+  if (tex == kBilinearTex && blend == kOpaque)
+    return &Rows<&Loops::template Bilinear<kZTest, kZWrite, kOpaque, k565>, true>;
+  if (tex == kBilinearTex && blend == kAdd) return &Rows<&Loops::template Bilinear<kZTest, kZWrite, kAdd, k565>, true>;
   if (tex == kLutTex && blend == kOpaque) return &Rows<&Loops::template Lut<kZTest, kZWrite, kOpaque, k565>, true>;
   if (tex == kLutTex && blend == kAdd) return &Rows<&Loops::template Lut<kZTest, kZWrite, kAdd, k565>, true>;
   if (tex == kNoTex && blend == kOpaque) return &Rows<&Loops::template Shade<kZTest, kZWrite, k565>>;

@@ -81,6 +81,21 @@ inline void StorePixels(uint16_t* d, __m256i old, __m256i px, __m256i pass) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(old, px, pass));
 }
 
+// StoreChannels8 for sixteen pixels.
+template <int kBlend, bool k565>
+[[gnu::always_inline]] inline void StoreChannels16(uint16_t* d, __m256i r, __m256i g, __m256i b, __m256i pass) {
+  using F = Fmt<k565>;
+  const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+  if (kBlend == kAdd) {
+    const __m256i five = _mm256_set1_epi16(31), gMask = _mm256_set1_epi16(static_cast<short>(F::kGMask));
+    r = _mm256_min_epi16(_mm256_add_epi16(r, _mm256_and_si256(_mm256_srli_epi16(old, F::kRed), five)), five);
+    g = _mm256_min_epi16(_mm256_add_epi16(g, _mm256_and_si256(_mm256_srli_epi16(old, 5), gMask)), gMask);
+    b = _mm256_min_epi16(_mm256_add_epi16(b, _mm256_and_si256(old, five)), five);
+  }
+  StorePixels(d, old, _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, F::kRed), _mm256_slli_epi16(g, 5)), b),
+              pass);
+}
+
 // An untextured opaque span sixteen pixels at a time: SpanShade8's lanes.
 template <bool kZTest, bool kZWrite, bool k565>
 [[gnu::always_inline]] inline void SpanShade16(const SpanSetup& s, uint16_t* __restrict dstRow,
@@ -164,44 +179,31 @@ template <int kBlend, bool k565>
   };
   const __m256i t = LoadTexels(l.tex, index(u0, v0), index(u1, v1));
   const __m256i five = _mm256_set1_epi16(31), gMask = _mm256_set1_epi16(static_cast<short>(F::kGMask));
-  __m256i r = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(t, F::kRed), five), l.levR), 8);
-  __m256i g = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(t, 5), gMask), l.levG), 8);
-  __m256i b = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(t, five), l.levB), 8);
-  const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-  if (kBlend == kAdd) {
-    r = _mm256_min_epi16(_mm256_add_epi16(r, _mm256_and_si256(_mm256_srli_epi16(old, F::kRed), five)), five);
-    g = _mm256_min_epi16(_mm256_add_epi16(g, _mm256_and_si256(_mm256_srli_epi16(old, 5), gMask)), gMask);
-    b = _mm256_min_epi16(_mm256_add_epi16(b, _mm256_and_si256(old, five)), five);
-  }
-  StorePixels(d, old, _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, F::kRed), _mm256_slli_epi16(g, 5)), b),
-              pass);
+  StoreChannels16<kBlend, k565>(
+      d, _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(t, F::kRed), five), l.levR), 8),
+      _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(t, 5), gMask), l.levG), 8),
+      _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(t, five), l.levB), 8), pass);
 }
 
-// The one-colour textured span sixteen pixels at a time: SpanLut8's texel
-// steps, depth values and channel arithmetic. A block of kBlock pixels is one
-// group, so every block costs one texel step and one pass through the lanes.
-template <bool kZTest, bool kZWrite, int kBlend, bool k565>
-[[gnu::always_inline]] inline void SpanLut16(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRow,
-                                             int x0, int x1, const SpanStart& start) {
+// Walks a textured span a block of kBlock pixels at a time, one group a
+// block, with SpanLut8's texel steps (TexelFixed with the given bias). The
+// texel position at a block's end is TexelFixed of the coordinates there
+// times 1/q there, whichever block asks for it, so a block the depth test
+// hides wholly asks for nothing: the next one that shows works out its own
+// start, the same value the hidden one would have handed on. For each block
+// that shows, `draw(lane0, pass, u, du, v, dv)` draws the lanes in `pass` of
+// the sixteen pixels from row pixel lane0 on, lane 0 at texel position
+// (u, v), each next lane (du, dv) on.
+template <bool kZTest, bool kZWrite, class Draw>
+[[gnu::always_inline]] inline void TexelBlocks16(const SpanSetup& s, float* __restrict zRow, int x0, int x1,
+                                                 const SpanStart& start, float bias, Draw&& draw) {
   static_assert(kBlock == 16, "one group per block");
   constexpr bool kDepth = kZTest || kZWrite;
-  const LutLanes lanes{s.tex,
-                       _mm256_set1_epi32(s.maskU),
-                       _mm256_set1_epi32(s.maskV),
-                       _mm_cvtsi32_si128(s.pitchShift),
-                       _mm256_set1_epi16(static_cast<short>(s.levelR)),
-                       _mm256_set1_epi16(static_cast<short>(s.levelG)),
-                       _mm256_set1_epi16(static_cast<short>(s.levelB))};
   const __m256 z0 = _mm256_set1_ps(start.z), dz = _mm256_set1_ps(s.dz);
   const __m128 size = _mm_setr_ps(static_cast<float>(s.texW), static_cast<float>(s.texH), static_cast<float>(s.texW),
                                   static_cast<float>(s.texH));
   const __m128 offset = _mm_setr_ps(static_cast<float>(s.offU), static_cast<float>(s.offV), static_cast<float>(s.offU),
                                     static_cast<float>(s.offV));
-
-  // The texel position at a block's end is TexelFixed of the coordinates
-  // there times 1/q there, whichever block asks for it, so a block the depth
-  // test hides wholly asks for nothing: the next one that shows works out
-  // its own start, the same value the hidden one would have handed on.
   float q = start.q, su = start.s, sv = start.t;
   int32_t iu = 0, iv = 0;
   bool startKnown = false;
@@ -230,7 +232,7 @@ template <bool kZTest, bool kZWrite, int kBlend, bool k565>
     }
     alignas(16) int32_t uv[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(uv),
-                    TexelFixed4(_mm_mul_ps(_mm_setr_ps(su0, sv0, su, sv), w), size, offset));
+                    TexelFixed4(_mm_mul_ps(_mm_setr_ps(su0, sv0, su, sv), w), size, offset, bias));
     if (!startKnown) {
       iu = uv[0];
       iv = uv[1];
@@ -240,9 +242,8 @@ template <bool kZTest, bool kZWrite, int kBlend, bool k565>
     const int32_t dv = static_cast<int32_t>((static_cast<int64_t>(nextV - iv) * kReciprocal[n]) >> 16);
     // Lane 0 may sit before the block (moved back): wrapping, in lanes left out.
     const uint32_t g = static_cast<uint32_t>(place.start - x);
-    DrawLutGroup<kBlend, k565>(lanes, dstRow + place.start, pass,
-                               static_cast<uint32_t>(iu) + g * static_cast<uint32_t>(du), du,
-                               static_cast<uint32_t>(iv) + g * static_cast<uint32_t>(dv), dv);
+    draw(place.start, pass, static_cast<uint32_t>(iu) + g * static_cast<uint32_t>(du), du,
+         static_cast<uint32_t>(iv) + g * static_cast<uint32_t>(dv), dv);
     x += n;
     iu = nextU;
     iv = nextV;
@@ -250,7 +251,157 @@ template <bool kZTest, bool kZWrite, int kBlend, bool k565>
   }
 }
 
-// The family's two loops, for PickWide.
+// The one-colour textured span sixteen pixels at a time: SpanLut8's texel
+// steps, depth values and channel arithmetic. A block of kBlock pixels is one
+// group, so every block costs one texel step and one pass through the lanes.
+template <bool kZTest, bool kZWrite, int kBlend, bool k565>
+[[gnu::always_inline]] inline void SpanLut16(const SpanSetup& s, uint16_t* __restrict dstRow, float* __restrict zRow,
+                                             int x0, int x1, const SpanStart& start) {
+  const LutLanes lanes{s.tex,
+                       _mm256_set1_epi32(s.maskU),
+                       _mm256_set1_epi32(s.maskV),
+                       _mm_cvtsi32_si128(s.pitchShift),
+                       _mm256_set1_epi16(static_cast<short>(s.levelR)),
+                       _mm256_set1_epi16(static_cast<short>(s.levelG)),
+                       _mm256_set1_epi16(static_cast<short>(s.levelB))};
+  TexelBlocks16<kZTest, kZWrite>(s, zRow, x0, x1, start, 0.0f,
+                                 [&](int lane0, __m256i pass, uint32_t u, int32_t du, uint32_t v, int32_t dv) {
+                                   DrawLutGroup<kBlend, k565>(lanes, dstRow + lane0, pass, u, du, v, dv);
+                                 });
+}
+
+// Sixteen texels and their right-hand neighbours, one 32-bit load a pair,
+// split into the two sets of sixteen lanes. Every index must have its
+// neighbour in the same row.
+[[gnu::always_inline]] inline void LoadTexelPairs(const uint16_t* tex, __m256i index0, __m256i index1, __m256i& left,
+                                                  __m256i& right) {
+  alignas(32) int32_t at[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), index0);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), index1);
+  alignas(32) uint32_t pair[16];
+  for (int i = 0; i < 16; ++i) std::memcpy(&pair[i], tex + at[i], sizeof(uint32_t));
+  const __m256i p0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(pair));
+  const __m256i p1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(pair + 8));
+  // Sign-extended halves pack back to the same 16 bits.
+  left = NarrowSigned(_mm256_srai_epi32(_mm256_slli_epi32(p0, 16), 16),
+                      _mm256_srai_epi32(_mm256_slli_epi32(p1, 16), 16));
+  right = NarrowSigned(_mm256_srai_epi32(p0, 16), _mm256_srai_epi32(p1, 16));
+}
+
+// What a bilinear group needs besides its texel steps and colours: the
+// texture, its wrap and row shift, and how its pixels widen to 8-bit
+// channels (DecodeTexel's tables as shifts).
+struct BilinearLanes {
+  const uint16_t* tex;
+  __m256i maskU, maskV;
+  __m128i pitchShift;
+  __m128i redShift, gUp, gDown;
+  __m256i gMask;
+};
+
+inline __m256i WidenFive16(__m256i c) { return _mm256_or_si256(_mm256_slli_epi16(c, 3), _mm256_srli_epi16(c, 2)); }
+
+// Filter8's exact weighing of four texels' channel, sixteen lanes at once.
+inline __m256i Filter16(__m256i c00, __m256i c10, __m256i c01, __m256i c11, __m256i wu, __m256i iwu, __m256i wv,
+                        __m256i iwv) {
+  const __m256i a = _mm256_add_epi16(_mm256_mullo_epi16(c00, iwu), _mm256_mullo_epi16(c10, wu));
+  const __m256i b = _mm256_add_epi16(_mm256_mullo_epi16(c01, iwu), _mm256_mullo_epi16(c11, wu));
+  const __m256i loA = _mm256_mullo_epi16(a, iwv), loB = _mm256_mullo_epi16(b, wv);
+  const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epu16(a, iwv), _mm256_mulhi_epu16(b, wv));
+  const __m256i noCarry = _mm256_cmpeq_epi16(_mm256_adds_epu16(loA, loB), _mm256_add_epi16(loA, loB));
+  return _mm256_add_epi16(_mm256_add_epi16(hi, noCarry), _mm256_set1_epi16(1));
+}
+
+// The sixteen filtered, modulated texels from texel position (u, v) on,
+// stepping by (du, dv) a lane, under the colours `c` (8-bit channel + 1 in
+// each lane), blended into the pixels at d where `pass` is set.
+template <int kBlend, bool k565>
+[[gnu::always_inline]] inline void DrawBilinearGroup(const BilinearLanes& l, uint16_t* d, __m256i pass, uint32_t u,
+                                                     int32_t du, uint32_t v, int32_t dv, const __m256i (&c)[3]) {
+  using F = Fmt<k565>;
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i one = _mm256_set1_epi32(1), low8 = _mm256_set1_epi32(255);
+  const __m256i uLo = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(u)),
+                                       _mm256_mullo_epi32(_mm256_set1_epi32(du), lane));
+  const __m256i vLo = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(v)),
+                                       _mm256_mullo_epi32(_mm256_set1_epi32(dv), lane));
+  const __m256i uHi = _mm256_add_epi32(uLo, _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u)));
+  const __m256i vHi = _mm256_add_epi32(vLo, _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u)));
+  const __m256i tuLo = _mm256_srai_epi32(uLo, 8), tuHi = _mm256_srai_epi32(uHi, 8);
+  const __m256i tvLo = _mm256_srai_epi32(vLo, 8), tvHi = _mm256_srai_epi32(vHi, 8);
+  const __m256i col0Lo = _mm256_and_si256(tuLo, l.maskU), col0Hi = _mm256_and_si256(tuHi, l.maskU);
+  const __m256i col1Lo = _mm256_and_si256(_mm256_add_epi32(tuLo, one), l.maskU);
+  const __m256i col1Hi = _mm256_and_si256(_mm256_add_epi32(tuHi, one), l.maskU);
+  const __m256i row0Lo = _mm256_sll_epi32(_mm256_and_si256(tvLo, l.maskV), l.pitchShift);
+  const __m256i row0Hi = _mm256_sll_epi32(_mm256_and_si256(tvHi, l.maskV), l.pitchShift);
+  const __m256i row1Lo = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(tvLo, one), l.maskV), l.pitchShift);
+  const __m256i row1Hi = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(tvHi, one), l.maskV), l.pitchShift);
+  __m256i t00, t10, t01, t11;
+  const __m256i wraps = _mm256_or_si256(_mm256_cmpeq_epi32(col0Lo, l.maskU), _mm256_cmpeq_epi32(col0Hi, l.maskU));
+  if (_mm256_testz_si256(wraps, wraps)) {
+    // No lane's right texel wraps round to the row's start: each pair of
+    // neighbours is one load.
+    LoadTexelPairs(l.tex, _mm256_add_epi32(row0Lo, col0Lo), _mm256_add_epi32(row0Hi, col0Hi), t00, t10);
+    LoadTexelPairs(l.tex, _mm256_add_epi32(row1Lo, col0Lo), _mm256_add_epi32(row1Hi, col0Hi), t01, t11);
+  } else {
+    t00 = LoadTexels(l.tex, _mm256_add_epi32(row0Lo, col0Lo), _mm256_add_epi32(row0Hi, col0Hi));
+    t10 = LoadTexels(l.tex, _mm256_add_epi32(row0Lo, col1Lo), _mm256_add_epi32(row0Hi, col1Hi));
+    t01 = LoadTexels(l.tex, _mm256_add_epi32(row1Lo, col0Lo), _mm256_add_epi32(row1Hi, col0Hi));
+    t11 = LoadTexels(l.tex, _mm256_add_epi32(row1Lo, col1Lo), _mm256_add_epi32(row1Hi, col1Hi));
+  }
+  const __m256i wu = NarrowSigned(_mm256_and_si256(uLo, low8), _mm256_and_si256(uHi, low8));
+  const __m256i wv = NarrowSigned(_mm256_and_si256(vLo, low8), _mm256_and_si256(vHi, low8));
+  const __m256i full = _mm256_set1_epi16(256);
+  const __m256i iwu = _mm256_sub_epi16(full, wu), iwv = _mm256_sub_epi16(full, wv);
+  const __m256i five = _mm256_set1_epi16(31);
+  auto red = [&](__m256i t) { return WidenFive16(_mm256_and_si256(_mm256_srl_epi16(t, l.redShift), five)); };
+  auto green = [&](__m256i t) {
+    const __m256i g = _mm256_and_si256(_mm256_srli_epi16(t, 5), l.gMask);
+    return _mm256_or_si256(_mm256_sll_epi16(g, l.gUp), _mm256_srl_epi16(g, l.gDown));
+  };
+  auto blue = [&](__m256i t) { return WidenFive16(_mm256_and_si256(t, five)); };
+  const __m256i tr = Filter16(red(t00), red(t10), red(t01), red(t11), wu, iwu, wv, iwv);
+  const __m256i tg = Filter16(green(t00), green(t10), green(t01), green(t11), wu, iwu, wv, iwv);
+  const __m256i tb = Filter16(blue(t00), blue(t10), blue(t01), blue(t11), wu, iwu, wv, iwv);
+  StoreChannels16<kBlend, k565>(d, _mm256_srli_epi16(_mm256_mullo_epi16(tr, c[0]), 8 + 3),
+                                _mm256_srli_epi16(_mm256_mullo_epi16(tg, c[1]), 8 + F::kGDrop),
+                                _mm256_srli_epi16(_mm256_mullo_epi16(tb, c[2]), 8 + 3), pass);
+}
+
+// The bilinear-filtered shaded span sixteen pixels at a time: SpanBilinear8's
+// texel steps, depth values and channel arithmetic, one group a block.
+template <bool kZTest, bool kZWrite, int kBlend, bool k565>
+[[gnu::always_inline]] inline void SpanBilinear16(const SpanSetup& s, uint16_t* __restrict dstRow,
+                                                  float* __restrict zRow, int x0, int x1, const SpanStart& start) {
+  const bool six = s.texCh.gMask == 63u;
+  const BilinearLanes lanes{s.tex,
+                            _mm256_set1_epi32(s.maskU),
+                            _mm256_set1_epi32(s.maskV),
+                            _mm_cvtsi32_si128(s.pitchShift),
+                            _mm_cvtsi32_si128(s.texCh.redShift),
+                            _mm_cvtsi32_si128(six ? 2 : 3),
+                            _mm_cvtsi32_si128(six ? 4 : 2),
+                            _mm256_set1_epi16(static_cast<short>(s.texCh.gMask))};
+  const __m256i colourLane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m256i colourSteps[3];
+  for (int i = 0; i < 3; ++i)
+    colourSteps[i] = _mm256_mullo_epi16(_mm256_set1_epi16(static_cast<short>(start.dc[i])), colourLane);
+  TexelBlocks16<kZTest, kZWrite>(
+      s, zRow, x0, x1, start, -0.5f, [&](int lane0, __m256i pass, uint32_t u, int32_t du, uint32_t v, int32_t dv) {
+        const uint32_t k = static_cast<uint32_t>(lane0 - x0);  // span pixel of lane 0
+        __m256i c[3];
+        for (int i = 0; i < 3; ++i) {
+          const __m256i ci = _mm256_add_epi16(
+              _mm256_set1_epi16(static_cast<short>(static_cast<uint32_t>(start.c[i]) +
+                                                   static_cast<uint32_t>(start.dc[i]) * k)),
+              colourSteps[i]);
+          c[i] = _mm256_add_epi16(_mm256_srli_epi16(ci, 8), _mm256_set1_epi16(1));
+        }
+        DrawBilinearGroup<kBlend, k565>(lanes, dstRow + lane0, pass, u, du, v, dv, c);
+      });
+}
+
+// The family's three loops, for PickWide.
 struct Avx2Loops {
   template <bool kZTest, bool kZWrite, int kBlend, bool k565>
   [[gnu::always_inline]] static void Lut(const SpanSetup& s, uint16_t* dstRow, float* zRow, int x0, int x1,
@@ -261,6 +412,11 @@ struct Avx2Loops {
   [[gnu::always_inline]] static void Shade(const SpanSetup& s, uint16_t* dstRow, float* zRow, int x0, int x1,
                                            const SpanStart& start) {
     SpanShade16<kZTest, kZWrite, k565>(s, dstRow, zRow, x0, x1, start);
+  }
+  template <bool kZTest, bool kZWrite, int kBlend, bool k565>
+  [[gnu::always_inline]] static void Bilinear(const SpanSetup& s, uint16_t* dstRow, float* zRow, int x0, int x1,
+                                              const SpanStart& start) {
+    SpanBilinear16<kZTest, kZWrite, kBlend, k565>(s, dstRow, zRow, x0, x1, start);
   }
 };
 

@@ -192,7 +192,8 @@ RowsFn PickTex(int tex, bool ztest, bool zwrite, int blend) {
       if (blend == kAdd) return PickDepth<kLutTex, kAdd, k565>(ztest, zwrite);
       return PickBlend<kFastTex, k565>(ztest, zwrite, blend);
     case kFastTex: return PickBlend<kFastTex, k565>(ztest, zwrite, blend);
-    case kAnyTex: return PickBlend<kAnyTex, k565>(ztest, zwrite, blend);
+    case kAnyTex:
+    case kBilinearTex: return PickBlend<kAnyTex, k565>(ztest, zwrite, blend);
     default: return PickBlend<kNoTex, k565>(ztest, zwrite, blend);
   }
 }
