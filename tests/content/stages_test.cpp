@@ -159,11 +159,45 @@ TEST(StageGround, RaisedTreasuresAndHighExitsCanBeWalkedTo) {
   };
   const double step = 0.125;
   const Goal goals[] = {{10, 1, 7}, {10, 15, 7}, {10, 8, 11}, {15, 7, 7}, {19, 8, 15.9}, {20, 8, 15.9}, {21, 8, 15.9},
-                        {13, 1, 8}, {23, 8, 8}};
+                        {13, 1, 8}, {23, 8, 8}, {11, 15.9, 8}};
   for (const Goal& g : goals) {
     // Stages are entered half a unit inside an edge; the near edge here.
     const auto reach = Reachable(Load(GroundOfStage(g.stage)), 8.0, 0.5, step);
     EXPECT_TRUE(reach.count({int(g.x / step), int(g.z / step)})) << "stage " << g.stage << ": " << g.x << "," << g.z;
+  }
+}
+
+// A stage left across an exit lane is entered half a unit inside the opposite
+// edge of the next stage, at the height it was left at: the ground there may
+// rise no more than a step (0.5) above the lane, or the player stands stuck
+// in the hill. Every move between stages the exits make, by side: far (z > 16)
+// enters at z 0.5, left (x < 0) at x 15.5, right (x > 16) at x 0.5.
+TEST(StageGround, EveryStageIsEnteredWhereTheLaneLeftCanStepOn) {
+  struct Move {
+    int from;
+    char side;  // 'f' far, 'l' left, 'r' right
+    int to;
+  };
+  // The final stage is entered at its own start spot, not across an edge.
+  const Move moves[] = {
+      {0, 'f', 1},   {1, 'f', 2},   {2, 'l', 3},   {2, 'f', 4},   {3, 'f', 5},   {4, 'l', 5},   {5, 'f', 6},
+      {6, 'f', 7},   {7, 'f', 8},   {8, 'l', 9},   {8, 'f', 10},  {9, 'f', 11},  {10, 'f', 14}, {10, 'r', 12},
+      {11, 'r', 10}, {12, 'f', 13}, {13, 'f', 18}, {13, 'l', 23}, {14, 'f', 17}, {15, 'f', 16}, {16, 'r', 17},
+      {17, 'f', 19}, {18, 'l', 17}, {19, 'f', 20}, {20, 'f', 21}, {23, 'l', 15},
+  };
+  for (const Move& m : moves) {
+    const XMesh from = Load(GroundOfStage(m.from));
+    const XMesh to = Load(GroundOfStage(m.to));
+    for (double k = 5.1; k < 11.0; k += 0.2) {
+      double leftX = k, leftZ = 16.3, inX = k, inZ = 0.55;
+      if (m.side == 'l') leftX = -0.3, leftZ = k, inX = 15.55, inZ = k;
+      if (m.side == 'r') leftX = 16.3, leftZ = k, inX = 0.55, inZ = k;
+      const GroundHit lane = GroundAt(from, leftX, leftZ);
+      const GroundHit in = GroundAt(to, inX, inZ);
+      ASSERT_TRUE(lane.found && in.found) << m.from << " to " << m.to;
+      EXPECT_LE(in.height, lane.height + 0.5) << "stage " << m.from << " left at " << leftX << "," << leftZ
+                                              << " enters stage " << m.to << " at " << inX << "," << inZ;
+    }
   }
 }
 

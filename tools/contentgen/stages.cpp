@@ -24,6 +24,10 @@ std::vector<Patch> Hills(int terrain) {
     case 10:
       return {{5, 9, 11, 13, 2, 2, 'f'},  {7, 6, 9, 9, 0, 2, 'z'},  {0, 5, 3, 9, 4, 4, 'f'},
               {0, 9, 3, 12, 4, 0, 'z'},   {13, 5, 16, 9, 4, 4, 'f'}, {13, 9, 16, 12, 4, 0, 'z'}};
+    case 11:
+      // A ledge up to the right exit: it lets the player into stage 10 on the
+      // high ground along that stage's left edge.
+      return {{13, 5, 16, 11, 4, 4, 'f'}, {13, 11, 16, 14, 4, 0, 'z'}};
     case 12:
       return {{5, 11, 11, 15, 2, 2, 'f'}, {7, 8, 9, 11, 0, 2, 'z'}};
     case 13:
