@@ -94,7 +94,9 @@ bool EffectsRunning() {
   return false;
 }
 
-void RunTicks(benchmark::State& state, BattleScene& scene) {
+// Ticks of a scene. With `restart`, its effects are kept going: once they
+// have run their course they start again, outside the timing.
+void RunTicks(benchmark::State& state, BattleScene& scene, const std::function<void()>& restart = {}) {
   if (!scene.ok()) {
     state.SkipWithError("the game did not start");
     return;
@@ -102,21 +104,9 @@ void RunTicks(benchmark::State& state, BattleScene& scene) {
   for (auto _ : state) {
     BattleScene::Tick();
     benchmark::ClobberMemory();
-  }
-}
-
-// Ticks of a scene whose effects are kept going: one that has run its course
-// starts again, outside the timing.
-void RunTicksKeeping(benchmark::State& state, BattleScene& scene, const std::function<void()>& start) {
-  if (!scene.ok()) {
-    state.SkipWithError("the game did not start");
-    return;
-  }
-  for (auto _ : state) {
-    BattleScene::Tick();
-    benchmark::ClobberMemory();
+    if (!restart) continue;
     state.PauseTiming();
-    if (!EffectsRunning()) start();
+    if (!EffectsRunning()) restart();
     state.ResumeTiming();
   }
 }
@@ -155,13 +145,13 @@ BENCHMARK(BM_TickFogStage);
 
 void BM_TickHeaviestSpells(benchmark::State& state) {
   BattleScene scene(9, 60, StartSpells);
-  RunTicksKeeping(state, scene, StartSpells);
+  RunTicks(state, scene, StartSpells);
 }
 BENCHMARK(BM_TickHeaviestSpells);
 
 void BM_TickFinalBossConeBlast(benchmark::State& state) {
   BattleScene scene(21, 30, StartConeBlast);
-  RunTicksKeeping(state, scene, StartConeBlast);
+  RunTicks(state, scene, StartConeBlast);
 }
 BENCHMARK(BM_TickFinalBossConeBlast);
 
