@@ -44,10 +44,16 @@ bool HeadlessBackend::ReadJoystick(JoystickReading& reading) {
 
 void HeadlessBackend::Present(const uint16_t* pixels, int width, int height, int pitchPixels,
                               PixelLayout layout) {
-  lastFrame_.assign(static_cast<size_t>(width) * height, 0);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&lastFrame_[static_cast<size_t>(y) * width], pixels + static_cast<size_t>(y) * pitchPixels,
-                static_cast<size_t>(width) * 2);
+  // Every pixel is copied over, so the buffer is only sized, not cleared:
+  // frames of one size reuse it as it is.
+  lastFrame_.resize(static_cast<size_t>(width) * height);
+  if (pitchPixels == width && !lastFrame_.empty()) {
+    std::memcpy(lastFrame_.data(), pixels, lastFrame_.size() * 2);
+  } else {
+    for (int y = 0; y < height; ++y)
+      std::memcpy(&lastFrame_[static_cast<size_t>(y) * width], pixels + static_cast<size_t>(y) * pitchPixels,
+                  static_cast<size_t>(width) * 2);
+  }
   lastWidth_ = width;
   lastHeight_ = height;
   lastLayout_ = layout;

@@ -2,6 +2,7 @@
 // textures and viewports, and the handle tables that name them.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "d3d_objects.h"
@@ -307,7 +308,17 @@ RECT DeviceImpl::PrepareViewport() {
 }
 
 D3DMATRIX DeviceImpl::Combined(const D3DMATRIX& world) const {
-  return MultiplyMatrix(MultiplyMatrix(world, view_), projection_);
+  // Compared bit for bit: the same bits always multiply to the same product.
+  auto same = [](const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  CombinedCache& c = combined_;
+  if (!c.valid || !same(c.world, world) || !same(c.view, view_) || !same(c.projection, projection_)) {
+    c.world = world;
+    c.view = view_;
+    c.projection = projection_;
+    c.product = MultiplyMatrix(MultiplyMatrix(world, view_), projection_);
+    c.valid = true;
+  }
+  return c.product;
 }
 
 void DeviceImpl::BeginExtents() { raster_.extents = raster::Extents{}; }

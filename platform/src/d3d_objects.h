@@ -106,6 +106,13 @@ class DeviceImpl final : public ComObject<IDirect3DDevice2> {
   DWORD materialHandle_ = 0;
   D3DCOLOR ambient_ = 0;
   D3DMATRIX world_, view_, projection_;
+  // The last product Combined made and what it was made of: meshes of one
+  // frame and strips of one effect ask for the same one many times in a row.
+  struct CombinedCache {
+    bool valid = false;
+    D3DMATRIX world, view, projection, product;
+  };
+  mutable CombinedCache combined_;
   D3DCLIPSTATUS clip_{};
   ViewportImpl* viewport_ = nullptr;
   bool inScene_ = false;

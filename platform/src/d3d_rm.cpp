@@ -3,6 +3,7 @@
 // the user visuals back in the middle.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "d3d_objects.h"
@@ -171,6 +172,7 @@ class RmViewport final : public rm::Object<IDirect3DRMViewport> {
   std::vector<MeshVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<Transparent> transparent_;
+  std::vector<rm::FrameVisit> frames_;
 };
 
 void RmViewport::DrawMeshBuilder(const rm::MeshData& mesh, const D3DMATRIX& world, const D3DMATRIX& view,
@@ -196,6 +198,9 @@ void RmViewport::DrawMeshBuilder(const rm::MeshData& mesh, const D3DMATRIX& worl
   D3DCOLOR batchColor = 0;
   int batchTexture = -2;
   D3DCOLORVALUE batchEmissive{0, 0, 0, 0};
+  static const SharedPixels kNoTexture;
+  SharedPixels faceTexture;
+  int faceTextureIndex = -1;
   for (const rm::MeshFace& f : mesh.faces) {
     if (f.vertex[0] >= n || f.vertex[1] >= n || f.vertex[2] >= n) continue;
     MeshVertex c[3];
@@ -211,7 +216,11 @@ void RmViewport::DrawMeshBuilder(const rm::MeshData& mesh, const D3DMATRIX& worl
       c[k].tv = hasUv ? mesh.uv[v * 2 + 1] : 0.0f;
     }
     const bool textured = f.texture >= 0 && static_cast<size_t>(f.texture) < mesh.textures.size();
-    SharedPixels texture = textured ? PixelsForImage(mesh.textures[f.texture].image, layout) : nullptr;
+    if (textured && f.texture != faceTextureIndex) {  // faces of one texture come in runs
+      faceTexture = PixelsForImage(mesh.textures[f.texture].image, layout);
+      faceTextureIndex = f.texture;
+    }
+    const SharedPixels& texture = textured ? faceTexture : kNoTexture;
     if (device_->Blended() && RGBA_GETALPHA(f.color) < 255) {
       D3DVECTOR centre{0, 0, 0};
       for (const MeshVertex& m : c) centre = D3DVECTOR{centre.x + m.position.x, centre.y + m.position.y,
@@ -256,7 +265,8 @@ HRESULT RmViewport::Render(IDirect3DRMFrame* scene) {
   SetViewportRect(im_, x_, y_, width_, height_);
   dev->SetCurrentViewport(im_);
 
-  std::vector<rm::FrameVisit> frames;
+  std::vector<rm::FrameVisit>& frames = frames_;  // kept from render to render, with its room
+  frames.clear();
   rm::WalkFrames(scene, [&](const rm::FrameVisit& v) { frames.push_back(v); });
 
   // The lights of the tree: ambient ones add up, directional ones shine along
@@ -309,19 +319,37 @@ HRESULT RmViewport::Render(IDirect3DRMFrame* scene) {
   // Transparent faces last, farthest first.
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
-  static const uint32_t kTriangle[3] = {0, 1, 2};
-  for (const Transparent& t : transparent_) {
+  // Faces next to each other in that order that share a transform, colour
+  // and texture go to the rasterizer as one batch, still in that order.
+  auto sameDraw = [](const Transparent& a, const Transparent& b) {
+    return std::memcmp(&a.world, &b.world, sizeof a.world) == 0 &&
+           std::memcmp(&a.color, &b.color, sizeof a.color) == 0 &&
+           std::memcmp(&a.emissive, &b.emissive, sizeof a.emissive) == 0 && a.texture == b.texture;
+  };
+  for (size_t first = 0; first < transparent_.size();) {
+    const Transparent& t = transparent_[first];
+    vertices_.clear();
+    indices_.clear();
+    size_t end = first;
+    for (; end < transparent_.size() && sameDraw(t, transparent_[end]); ++end) {
+      const uint32_t base = static_cast<uint32_t>(vertices_.size());
+      vertices_.insert(vertices_.end(), transparent_[end].corner, transparent_[end].corner + 3);
+      indices_.insert(indices_.end(), {base, base + 1, base + 2});
+    }
     MeshDraw d;
-    d.vertices = t.corner;
-    d.vertexCount = 3;
-    d.indices = kTriangle;
-    d.indexCount = 3;
+    d.vertices = vertices_.data();
+    d.vertexCount = vertices_.size();
+    d.indices = indices_.data();
+    d.indexCount = indices_.size();
     d.color = t.color;
     d.emissive = t.emissive;
     d.texture = t.texture;
     d.bilinear = device_->Bilinear();
     DrawMesh(dev, t.world, lights, d);
+    first = end;
   }
+  vertices_.clear();
+  indices_.clear();
   transparent_.clear();
   return D3DRM_OK;
 }

@@ -38,6 +38,20 @@ constexpr float kMaxScreen = 1e5f;  // screen-space coordinates beyond this are 
 
 inline bool Finite(float f) { return std::isfinite(f); }
 
+// Whether all ten values of a vertex are finite: none has an exponent of
+// all ones.
+inline bool AllFinite(const Vertex& v) {
+  static_assert(sizeof(Vertex) == 10 * sizeof(float), "a vertex is ten floats");
+  const float* f = &v.x;
+  const __m128i ones = _mm_set1_epi32(0x7f800000);
+  auto bad = [&ones](__m128i bits) { return _mm_cmpeq_epi32(_mm_and_si128(bits, ones), ones); };
+  const __m128i any = _mm_or_si128(
+      _mm_or_si128(bad(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f))),
+                   bad(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f + 4)))),
+      bad(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f + 8))));  // u, v and two zeros
+  return _mm_movemask_epi8(any) == 0;
+}
+
 inline int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // The widest loop there is for the states, down to the one-pixel loop that
@@ -136,12 +150,8 @@ void Rasterizer::DrawScreenTriangle(const Vertex& a, const Vertex& b, const Vert
 
 void Rasterizer::ClipAndDraw(const Vertex* tri, int count) {
   if (!color_ || vw_ <= 0 || vh_ <= 0) return;
-  for (int i = 0; i < count; ++i) {
-    const Vertex& v = tri[i];
-    if (!Finite(v.x) || !Finite(v.y) || !Finite(v.z) || !Finite(v.w) || !Finite(v.r) || !Finite(v.g) ||
-        !Finite(v.b) || !Finite(v.a) || !Finite(v.u) || !Finite(v.v))
-      return;
-  }
+  for (int i = 0; i < count; ++i)
+    if (!AllFinite(tri[i])) return;
   // Signed distances to the planes that bound what may be divided and drawn.
   auto distance = [](const Vertex& v, int plane) -> float {
     switch (plane) {
@@ -155,21 +165,30 @@ void Rasterizer::ClipAndDraw(const Vertex* tri, int count) {
     }
   };
   constexpr int kPlanes = 7;
+  // The same distances four at a time, a bit for each plane a corner is behind.
+  auto outcode = [](const Vertex& v) -> unsigned {
+    const __m128 w = _mm_set1_ps(v.w), gw = _mm_mul_ps(_mm_set1_ps(kGuardBand), w);
+    const __m128 d0 = _mm_setr_ps(v.z, v.w - v.z, v.w - kMinW, 0.0f);
+    const __m128 d1 = _mm_add_ps(gw, _mm_setr_ps(v.x, -v.x, v.y, -v.y));
+    const __m128 zero = _mm_setzero_ps();
+    const unsigned low = static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(d0, zero))) & 7u;
+    const unsigned high = static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(d1, zero)));
+    return low | (high << 3);
+  };
   unsigned outAll = ~0u, outAny = 0;
   for (int i = 0; i < count; ++i) {
-    unsigned code = 0;
-    for (int p = 0; p < kPlanes; ++p)
-      if (distance(tri[i], p) < 0.0f) code |= 1u << p;
+    const unsigned code = outcode(tri[i]);
     outAll &= code;
     outAny |= code;
   }
   if (outAll) return;  // wholly outside one plane
 
+  // Most triangles lie wholly inside and are drawn as they came.
   Vertex bufA[16], bufB[16];
   int n = count;
-  for (int i = 0; i < n; ++i) bufA[i] = tri[i];
-  Vertex* cur = bufA;
-  Vertex* next = bufB;
+  const Vertex* cur = tri;
+  Vertex* next = bufA;
+  Vertex* spare = bufB;
   for (int p = 0; p < kPlanes && outAny; ++p) {
     if (!(outAny & (1u << p))) continue;
     int m = 0;
@@ -195,7 +214,8 @@ void Rasterizer::ClipAndDraw(const Vertex* tri, int count) {
       }
       if (m >= 15) break;
     }
-    std::swap(cur, next);
+    cur = next;
+    std::swap(next, spare);
     n = m;
     if (n < 3) return;
   }
@@ -248,13 +268,28 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
   }
 
   // Plane equations of every attribute: f(x, y) = f(a) + dfdx (x - a.x) + dfdy (y - a.y).
+  // Four attributes at a time, each lane the same arithmetic as one alone.
   const float inv = 1.0f / area;
   float ddx[8], ddy[8];
-  for (int k = 0; k < 8; ++k) {
-    const float f1 = b.attr[k] - a.attr[k], f2 = c.attr[k] - a.attr[k];
-    ddx[k] = (f1 * dy2 - f2 * dy1) * inv;
-    ddy[k] = (f2 * dx1 - f1 * dx2) * inv;
-    if (!Finite(ddx[k]) || !Finite(ddy[k])) return;
+  {
+    const __m128 vdx1 = _mm_set1_ps(dx1), vdy1 = _mm_set1_ps(dy1), vdx2 = _mm_set1_ps(dx2),
+                 vdy2 = _mm_set1_ps(dy2), vinv = _mm_set1_ps(inv);
+    const __m128 expMask = _mm_castsi128_ps(_mm_set1_epi32(0x7f800000));
+    __m128 notFinite = _mm_setzero_ps();
+    for (int k = 0; k < 8; k += 4) {
+      const __m128 fa = _mm_loadu_ps(a.attr + k);
+      const __m128 f1 = _mm_sub_ps(_mm_loadu_ps(b.attr + k), fa), f2 = _mm_sub_ps(_mm_loadu_ps(c.attr + k), fa);
+      const __m128 x = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(f1, vdy2), _mm_mul_ps(f2, vdy1)), vinv);
+      const __m128 y = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(f2, vdx1), _mm_mul_ps(f1, vdx2)), vinv);
+      _mm_storeu_ps(ddx + k, x);
+      _mm_storeu_ps(ddy + k, y);
+      // An exponent of all ones: infinite or not a number.
+      notFinite = _mm_or_ps(notFinite, _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(_mm_and_ps(x, expMask)),
+                                                                          _mm_castps_si128(expMask))));
+      notFinite = _mm_or_ps(notFinite, _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(_mm_and_ps(y, expMask)),
+                                                                          _mm_castps_si128(expMask))));
+    }
+    if (_mm_movemask_ps(notFinite)) return;
   }
 
   SpanSetup s;
@@ -319,14 +354,28 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
     mode = kLutTex;
   }
   s.width = color_->width;
-  const RowsFn rows =
-      PickSpan(spanLoops, color_->layout == PixelLayout::RGB565, color_->width, mode, ztest, zwrite, BlendKindOf(states_));
+  // Runs of triangles share their states: the loop picked last is asked first.
+  const bool target565 = color_->layout == PixelLayout::RGB565;
+  const int blend = BlendKindOf(states_);
+  const uint32_t pickKey = 1u | (static_cast<uint32_t>(spanLoops) << 1) | (target565 ? 1u << 3 : 0u) |
+                           (color_->width >= 16 ? 1u << 4 : 0u) | (static_cast<uint32_t>(mode) << 5) |
+                           (ztest ? 1u << 9 : 0u) | (zwrite ? 1u << 10 : 0u) | (static_cast<uint32_t>(blend) << 11);
+  if (pickKey != pickKey_) {
+    pickedRows_ = PickSpan(spanLoops, target565, color_->width, mode, ztest, zwrite, blend);
+    pickKey_ = pickKey;
+  }
+  const RowsFn rows = pickedRows_;
 
   // Walk rows from the top vertex down; pixel centres sit at +0.5, and a
   // pixel belongs to the triangle when its centre is inside or on a top or
   // left edge.
+  // Sorted by y, ties kept in their order (an insertion sort of three).
   const ScreenVertex* v[3] = {&a, &b, &c};
-  std::sort(v, v + 3, [](const ScreenVertex* p, const ScreenVertex* q) { return p->y < q->y; });
+  if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+  if (v[2]->y < v[1]->y) {
+    std::swap(v[1], v[2]);
+    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+  }
   const ScreenVertex &v0 = *v[0], &v1 = *v[1], &v2 = *v[2];
   const float longCross = (v1.x - v0.x) * (v2.y - v0.y) - (v2.x - v0.x) * (v1.y - v0.y);
   const bool longOnLeft = longCross > 0.0f;

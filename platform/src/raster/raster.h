@@ -73,6 +73,11 @@ bool Avx2Available();
 // The widest loops this processor runs.
 SpanLoops WidestSpanLoops();
 
+// The row walker the span loops give for a set of states (span_loops.h).
+struct SpanSetup;
+struct TriangleRows;
+using RowsFn = uint64_t (*)(const SpanSetup&, const TriangleRows&);
+
 class Rasterizer {
  public:
   // The depth buffer may be null (no depth test or write then happens).
@@ -106,6 +111,8 @@ class Rasterizer {
   PixelStore* color_ = nullptr;
   ModulateTable lut_;
   uint32_t lutKey_ = 0;  // colour and layout the table was made for; 0: none
+  uint32_t pickKey_ = 0;  // states the row walker below was picked for; 0: none
+  RowsFn pickedRows_ = nullptr;
   DepthBuffer* depth_ = nullptr;
   int vx_ = 0, vy_ = 0, vw_ = 0, vh_ = 0;  // viewport, clamped to the target
   States states_;

@@ -110,7 +110,7 @@ struct TriangleRows {
   SpanStart start;  // the colour of a flat triangle
 };
 
-using RowsFn = uint64_t (*)(const SpanSetup&, const TriangleRows&);
+// RowsFn (raster.h) walks these with a span loop built in.
 
 // The families of span loops. Each gives the row walker for a set of states
 // (target layout, texture mode, depth test and write, blend kind), or null
