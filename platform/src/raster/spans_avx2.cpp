@@ -22,11 +22,20 @@ namespace platform {
 namespace raster {
 namespace {
 
-// Lanes lo..hi-1 of sixteen 16-bit lanes set.
+// Sixteen clear lanes, sixteen set and sixteen clear: any sixteen in a row
+// of them are a mask of lanes from or up to a place.
+alignas(32) constexpr int16_t kLaneWindow[48] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+
+// Lanes 0..hi-1 of sixteen 16-bit lanes set (0 <= hi <= 16).
+inline __m256i LanesBelow(int hi) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneWindow + 32 - hi));
+}
+// Lanes lo..hi-1 set (0 <= lo <= hi <= 16).
 inline __m256i LanesBetween(int lo, int hi) {
-  const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  return _mm256_and_si256(_mm256_cmpgt_epi16(lane, _mm256_set1_epi16(static_cast<short>(lo - 1))),
-                          _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(hi)), lane));
+  return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneWindow + 16 - lo)),
+                          LanesBelow(hi));
 }
 
 // Two sets of eight 32-bit lanes as sixteen 16-bit lanes, in order: the pack
@@ -72,7 +81,8 @@ struct GroupPlace {
   __m256i lanes;  // the lanes that are x..x+n-1
 };
 inline GroupPlace PlaceGroup(int x, int n, int width) {
-  const int back = std::max(0, x + 16 - width);
+  const int back = x + 16 - width;
+  if (back <= 0) return {x, LanesBelow(n)};
   return {x - back, LanesBetween(back, back + n)};
 }
 
@@ -104,26 +114,96 @@ template <bool kZTest, bool kZWrite, bool k565>
   constexpr bool kDepth = kZTest || kZWrite;
   const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m256 z0 = _mm256_set1_ps(start.z), dz = _mm256_set1_ps(s.dz);
-  __m256i steps[3];
-  for (int i = 0; i < 3; ++i)
+  // The colour lanes of a group; the lanes wrap as 16-bit numbers, so the
+  // next group's are these plus sixteen steps, exactly.
+  __m256i steps[3], c[3], jump[3];
+  for (int i = 0; i < 3; ++i) {
     steps[i] = _mm256_mullo_epi16(_mm256_set1_epi16(static_cast<short>(start.dc[i])), lanes);
+    c[i] = _mm256_add_epi16(_mm256_set1_epi16(static_cast<short>(start.c[i])), steps[i]);
+    jump[i] = _mm256_set1_epi16(static_cast<short>(static_cast<uint32_t>(start.dc[i]) * 16u));
+  }
   for (int x = x0; x < x1; x += 16) {
     const GroupPlace place = PlaceGroup(x, std::min(16, x1 - x), s.width);
     uint16_t* const d = dstRow + place.start;
     const int k = place.start - x0;  // span pixel of lane 0
     __m256i pass = place.lanes;
     if (kDepth) pass = Depth16<kZTest, kZWrite>(zRow + place.start, z0, dz, k, pass);
-    __m256i c[3];
-    for (int i = 0; i < 3; ++i)
-      c[i] = _mm256_add_epi16(
-          _mm256_set1_epi16(static_cast<short>(static_cast<uint32_t>(start.c[i]) +
-                                               static_cast<uint32_t>(start.dc[i]) * static_cast<uint32_t>(k))),
-          steps[i]);
+    if (place.start != x)  // moved back at the row's end: the lanes from their own start
+      for (int i = 0; i < 3; ++i)
+        c[i] = _mm256_add_epi16(
+            _mm256_set1_epi16(static_cast<short>(static_cast<uint32_t>(start.c[i]) +
+                                                 static_cast<uint32_t>(start.dc[i]) * static_cast<uint32_t>(k))),
+            steps[i]);
     const __m256i r = _mm256_slli_epi16(_mm256_srli_epi16(c[0], 11), F::kRed);
     const __m256i g = _mm256_slli_epi16(_mm256_srli_epi16(c[1], 8 + F::kGDrop), 5);
     const __m256i b = _mm256_srli_epi16(c[2], 11);
     const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
     StorePixels(d, old, _mm256_or_si256(_mm256_or_si256(r, g), b), pass);
+    for (int i = 0; i < 3; ++i) c[i] = _mm256_add_epi16(c[i], jump[i]);
+  }
+}
+
+// A 5-bit channel widened to 8 bits, DecodeTexel's table as shifts.
+inline __m256i WidenFive16(__m256i c) { return _mm256_or_si256(_mm256_slli_epi16(c, 3), _mm256_srli_epi16(c, 2)); }
+
+// Sixteen 16-bit lanes divided by 255, rounded down: exact for every value
+// below 65536.
+inline __m256i DivideBy255(__m256i x) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// An untextured span mixed over the target by its alpha sixteen pixels at a
+// time (transparent faces): the one-pixel loop's colour and alpha steps,
+// depth values and rounded mix, lane by lane. Alpha steps on in 32-bit lanes
+// through hidden pixels as well, as it does there.
+template <bool kZTest, bool kZWrite, bool k565>
+[[gnu::always_inline]] inline void SpanAlpha16(const SpanSetup& s, uint16_t* __restrict dstRow,
+                                               float* __restrict zRow, int x0, int x1, const SpanStart& start) {
+  using F = Fmt<k565>;
+  constexpr bool kDepth = kZTest || kZWrite;
+  const __m256i lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m256i lanes32 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 z0 = _mm256_set1_ps(start.z), dz = _mm256_set1_ps(s.dz);
+  __m256i steps[3];
+  for (int i = 0; i < 3; ++i)
+    steps[i] = _mm256_mullo_epi16(_mm256_set1_epi16(static_cast<short>(start.dc[i])), lanes);
+  const __m256i alphaSteps = _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int32_t>(start.da)), lanes32);
+  const __m256i alphaEight = _mm256_set1_epi32(static_cast<int32_t>(start.da * 8u));
+  const __m256i five = _mm256_set1_epi16(31), gMask = _mm256_set1_epi16(static_cast<short>(F::kGMask));
+  const __m256i full = _mm256_set1_epi16(255), half = _mm256_set1_epi16(127);
+  for (int x = x0; x < x1; x += 16) {
+    const GroupPlace place = PlaceGroup(x, std::min(16, x1 - x), s.width);
+    uint16_t* const d = dstRow + place.start;
+    const uint32_t k = static_cast<uint32_t>(place.start - x0);  // span pixel of lane 0
+    __m256i pass = place.lanes;
+    if (kDepth) pass = Depth16<kZTest, kZWrite>(zRow + place.start, z0, dz, static_cast<int>(k), pass);
+    if (_mm256_testz_si256(pass, pass)) continue;
+    __m256i c[3];
+    for (int i = 0; i < 3; ++i)
+      c[i] = _mm256_srli_epi16(
+          _mm256_add_epi16(
+              _mm256_set1_epi16(static_cast<short>(static_cast<uint32_t>(start.c[i]) +
+                                                   static_cast<uint32_t>(start.dc[i]) * k)),
+              steps[i]),
+          8);
+    const __m256i aLo = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(start.a + start.da * k)), alphaSteps);
+    const __m256i aHi = _mm256_add_epi32(aLo, alphaEight);
+    const __m256i ca = _mm256_permute4x64_epi64(
+        _mm256_packus_epi32(_mm256_srli_epi32(aLo, 16), _mm256_srli_epi32(aHi, 16)), 0xD8);
+    const __m256i ica = _mm256_sub_epi16(full, ca);
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    const __m256i pr = WidenFive16(_mm256_and_si256(_mm256_srli_epi16(old, F::kRed), five));
+    const __m256i g = _mm256_and_si256(_mm256_srli_epi16(old, 5), gMask);
+    const __m256i pg = k565 ? _mm256_or_si256(_mm256_slli_epi16(g, 2), _mm256_srli_epi16(g, 4)) : WidenFive16(g);
+    const __m256i pb = WidenFive16(_mm256_and_si256(old, five));
+    auto mix = [&](__m256i src, __m256i dst) {
+      return DivideBy255(_mm256_add_epi16(
+          _mm256_add_epi16(_mm256_mullo_epi16(src, ca), _mm256_mullo_epi16(dst, ica)), half));
+    };
+    const __m256i r = _mm256_slli_epi16(_mm256_srli_epi16(mix(c[0], pr), 3), F::kRed);
+    const __m256i gg = _mm256_slli_epi16(_mm256_srli_epi16(mix(c[1], pg), F::kGDrop), 5);
+    const __m256i b = _mm256_srli_epi16(mix(c[2], pb), 3);
+    StorePixels(d, old, _mm256_or_si256(_mm256_or_si256(r, gg), b), pass);
   }
 }
 
@@ -299,7 +379,6 @@ struct BilinearLanes {
   __m256i gMask;
 };
 
-inline __m256i WidenFive16(__m256i c) { return _mm256_or_si256(_mm256_slli_epi16(c, 3), _mm256_srli_epi16(c, 2)); }
 
 // Filter8's exact weighing of four texels' channel, sixteen lanes at once.
 inline __m256i Filter16(__m256i c00, __m256i c10, __m256i c01, __m256i c11, __m256i wu, __m256i iwu, __m256i wv,
@@ -420,8 +499,16 @@ struct Avx2Loops {
   }
 };
 
+// The alpha mix of untextured faces, a loop this family alone has.
+template <bool k565>
+RowsFn PickAlpha16(bool ztest, bool zwrite) {
+  if (ztest) return zwrite ? &Rows<&SpanAlpha16<true, true, k565>> : &Rows<&SpanAlpha16<true, false, k565>>;
+  return zwrite ? &Rows<&SpanAlpha16<false, true, k565>> : &Rows<&SpanAlpha16<false, false, k565>>;
+}
+
 // Built for AVX2 with the loops it names; asked only once the processor is known to have it.
 RowsFn PickAvx2(bool target565, int tex, bool ztest, bool zwrite, int blend) {
+  if (tex == kNoTex && blend == kAlpha) return target565 ? PickAlpha16<true>(ztest, zwrite) : PickAlpha16<false>(ztest, zwrite);
   return PickWide<Avx2Loops>(target565, tex, ztest, zwrite, blend);
 }
 
