@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 
+#include "battle/battle_scene.h"
 #include "battle/stages/stage_graph.h"
 #include "platform/d3drm.h"
 #include "platform/test_hooks.h"
@@ -30,6 +31,7 @@
 #include "shared/title.h"
 #include "stage_paths.h"
 
+inline const char* g_driverDoing = "";
 namespace gamerun {
 
 // Skips the intro, moves the menu cursor down to `item` (a fresh press every
@@ -95,9 +97,11 @@ class BattleDriver {
   // exit of a stage that has one.
   std::function<int(int stage)> exitFor = [](int) { return static_cast<int>(EXIT_FAR); };
   bool fights = true;  // false: stands still and lets the enemies do as they will
-  // Double taps into a run on long ways; needs idle passes of at most eight ticks.
+  // Double taps into a run on long ways; needs calls at most eight ticks apart.
   bool runs = false;
 
+  // Called once per idle pass, or once per tick just before the battle polls
+  // the keys; the driver keeps its own time in ticks, so either works.
   // Outside the battle the keys are left to others, once let go.
   void Step() {
     if (g_sceneIndex != SCENE_BATTLE) {
@@ -111,8 +115,9 @@ class BattleDriver {
       Release();
       return;
     }
-    ++pass_;
+    now_ = static_cast<int>(std::lround(g_tickClock / TICK_MS));
     keys_ = Keys{};
+    g_driverDoing = "-";
     me_ = Position(g_playerFrame);
     Decide();
     Apply();
@@ -133,8 +138,8 @@ class BattleDriver {
 
   void NewStage() {
     stage_ = g_stageIndex;
-    stuckPasses_ = 0;
-    sidestep_ = 0;
+    stuckCheck_ = -kStuckTicks;
+    sidestepUntil_ = 0;
   }
 
   // --- what to do this pass -------------------------------------------------
@@ -185,46 +190,70 @@ class BattleDriver {
 
     // While the thunder crackles no blow reaches the player.
     const bool shielded = g_effects[FX_THUNDER].state == 2;
-    if (free && !shielded) {
-      const int threat = Threat();
-      if (threat >= 0) {
-        // A quick cut stops a blow that is slow enough in coming; else out of its way.
-        const bool stops = threat == target && Hittable(e) && inReach && TicksToBlow(e) > 20;
-        if (!stops) {
-          Flee(threat);
-          return;
-        }
-        if (!Queued() && !held_.a && !held_.b) combo_ = kQuickCombo;
+    Spot blow{};
+    const int threat = shielded ? -1 : Threat(&blow);
+    // A quick cut stops a blow that is slow enough in coming; else out of its way.
+    const bool stops = threat == target && Hittable(e) && inReach && TicksToBlow(e) > 20;
+    // An enemy strikes only at what is in front of it and turns slowly: the
+    // player cuts at one from its side, unless it is reeling from a blow, and
+    // only while no other enemy could strike before the cut is over.
+    const bool reeling = e.state == ENEMY_HURT || e.state == ENEMY_STAGGER;
+    // An enemy standing ready is cut at only from behind, where it is
+    // slowest to turn round.
+    const bool exposed = !reeling && !shielded && !stops && !Behind(e);
+    const bool safe = shielded || SafeToCut(target);
+    if (!free) {
+      if ((threat >= 0 && !stops) || !safe || exposed) {
+        g_driverDoing = "end the cut";
+        return;  // no more taps: the cut ends, and then the player can get away
       }
+    } else {
+      if (threat >= 0 && !stops) {
+        g_driverDoing = "flee";
+        Flee(threat, blow, Thrown(g_enemySlots[threat]), TicksToBlow(g_enemySlots[threat]) > 15);
+        return;
+      }
+      if (threat >= 0 && !Queued() && !held_.a && !held_.b) combo_ = kQuickCombo;
       // The spell goes up at a boss while it is still a few steps off, and
       // when several close in or HP runs low.
       const bool pressed = Near(3.0f) >= 2 || (g_playerHp < kHealBelow && d < contact + 2.0f);
-      if ((Boss(e) || pressed) && d < contact + 3.0f && !Attacking(e) && CastAttackSpell()) return;
+      if (!shielded && (Boss(e) || pressed) && d < contact + 3.0f && !Attacking(e) && CastAttackSpell()) {
+        g_driverDoing = "spell";
+        return;
+      }
     }
     if (!Hittable(e)) {
       // Out of its reach until it can be cut again.
       if (d < contact + 1.3f) Walk(me_.x - p.x, me_.z - p.z);
+      g_driverDoing = "back off";
       return;
     }
-    // An enemy strikes only at what is in front of it and turns slowly: the
-    // player closes in from its side, unless it is reeling from a blow.
-    const bool reeling = e.state == ENEMY_HURT || e.state == ENEMY_STAGGER;
-    const bool exposed = !reeling && !shielded && FacesPlayer(e);
     if (free && !Queued()) {
       if (exposed) {
-        WalkTo(Flank(e, p, contact));
+        g_driverDoing = "flank";
+        WalkTo(FacesPlayer(e) ? Flank(e, p, contact) : Rear(e, p, contact));
+        return;
+      }
+      const int other = safe ? -1 : OtherFacingPlayer(target);
+      if (other >= 0) {
+        g_driverDoing = "step aside";
+        StepAside(other);
         return;
       }
       if (d > contact + 0.35f) {
+        g_driverDoing = "approach";
         WalkTo({p.x, p.z});
         return;
       }
       if (!Facing(p.x - me_.x, p.z - me_.z)) {
+        g_driverDoing = "turn";
         Walk(p.x - me_.x, p.z - me_.z);  // one step turns the player to it
         return;
       }
     }
-    if (free && !Queued() && !held_.a && !held_.b && g_commandQueue[0] == COMMAND_NONE) combo_ = kLongCombo;
+    if (free && !Queued() && !held_.a && !held_.b && g_commandQueue[0] == COMMAND_NONE && threat < 0)
+      combo_ = kLongCombo;
+    g_driverDoing = combo_;
     Combo(combo_);
   }
 
@@ -237,14 +266,32 @@ class BattleDriver {
     const float length = std::hypot(fx, fz);
     if (length < 1e-4f) return {p.x, p.z};
     fx /= length, fz /= length;
-    const float side = at.x >= 0 ? 1.0f : -1.0f;
-    // The enemy frame's +x, seen from above, is the front turned a quarter to the right.
+    float side = at.x >= 0 ? 1.0f : -1.0f;
+    // Round it out of its reach: it faces the player and may strike at once.
+    const float r = std::fmax(contact + 0.25f, std::fmin(Reach(e), 3.2f) + 0.3f);
+    // The enemy frame's +x, seen from above, is the front turned a quarter
+    // to the right; the other side when a wall is close on this one.
+    if (Room(p.x - fz * side * r, p.z + fx * side * r) < 0.5f) side = -side;
     const float sx = -fz * side, sz = fx * side;
-    const float r = contact + 0.25f;
     Spot s{p.x + sx * r - fx * 0.3f, p.z + sz * r - fz * 0.3f};
     s.x = std::fmin(std::fmax(s.x, 0.3f), 15.7f);
     s.z = std::fmin(std::fmax(s.z, 0.3f), 15.7f);
     return s;
+  }
+
+  // A spot right behind the enemy, within a cut's reach.
+  static Spot Rear(const EnemySlot& e, const D3DVECTOR& p, float contact) {
+    const Spot front = Front(e);
+    Spot s{p.x - front.x * (contact + 0.1f), p.z - front.z * (contact + 0.1f)};
+    s.x = std::fmin(std::fmax(s.x, 0.3f), 15.7f);
+    s.z = std::fmin(std::fmax(s.z, 0.3f), 15.7f);
+    return s;
+  }
+
+  static bool Behind(const EnemySlot& e) {
+    D3DVECTOR at{};
+    g_playerModelFrame->GetPosition(e.frame, &at);
+    return at.z > 0.0f && std::fabs(at.x) < at.z;
   }
 
   // Ticks until an attack's blow lands, from the enemy's animation time.
@@ -267,16 +314,32 @@ class BattleDriver {
   // the next goes down; a tap lost in a hit-stop is made again.
   void Combo(const char* buttons) {
     if (ClearStaleQueue()) return;
-    int filled = 0;
-    while (filled < 5 && g_commandQueue[filled] != COMMAND_NONE) ++filled;
-    const bool releasing = held_.a || held_.b;
-    const int next = filled + (releasing ? 1 : 0);
-    if (next >= 5 || !buttons[next]) return;
+    if (held_.a || held_.b) return;  // a tap is a press and a let-go
+    int filled = 0, used = 0;
+    for (; filled < 5 && g_commandQueue[filled] != COMMAND_NONE; ++filled)
+      used += g_commandQueue[filled] == COMMAND_USED;
+    // One tap ahead of the cut at a time, and the follow-up only just before
+    // the cut's window: until then the combo can still be left.
+    if (filled > used || filled >= 5 || !buttons[filled]) return;
     if (!CanAct() && !InCombo()) return;
-    const bool a = buttons[next] == 'A';
-    if ((a && held_.a) || (!a && held_.b)) return;  // the same button: let go first
-    keys_.a = a;
-    keys_.b = !a;
+    if (InCombo() && g_playerAnimTime < FollowUpWindow(g_playerState) - 0.7f) return;
+    keys_.a = buttons[filled] == 'A';
+    keys_.b = !keys_.a;
+  }
+
+  // The time of a cut by which its follow-up must have been tapped.
+  static float FollowUpWindow(int state) {
+    switch (state) {
+      case PLAYER_SLASH_A1: return 73;
+      case PLAYER_SLASH_A2: return 77;
+      case PLAYER_SLASH_B1: return 84;
+      case PLAYER_SLASH_B2: return 88;
+      case PLAYER_SLASH_B3: return 92;
+      case PLAYER_SLASH_BA2: return 116;
+      case PLAYER_SLASH_BA3: return 120;
+      case PLAYER_SLASH_BA4: return 124;
+      default: return 0;  // no follow-up: nothing to wait for
+    }
   }
 
   // A fall in the middle of a cut leaves its used slot behind, and the stand
@@ -295,11 +358,12 @@ class BattleDriver {
     return true;
   }
 
-  // Steps out of an attack's line: of eight ways, the one that gets
-  // farthest from the enemy and across its front without backing into a wall.
-  void Flee(int slot) {
-    const D3DVECTOR p = Position(g_enemySlots[slot].frame);
-    float ax = me_.x - p.x, az = me_.z - p.z;
+  // Steps out of an attack's way: of eight ways, the one that gets farthest
+  // from where the blow lands and across the enemy's front without backing
+  // into a wall.
+  void Flee(int slot, Spot blow, bool thrown, bool runs) {
+    const Spot front = Front(g_enemySlots[slot]);
+    float ax = me_.x - blow.x, az = me_.z - blow.z;
     const float length = std::hypot(ax, az);
     if (length < 1e-3f) ax = 1, az = 0;
     else ax /= length, az /= length;
@@ -308,13 +372,21 @@ class BattleDriver {
       const float angle = 0.7853982f * static_cast<float>(k);
       const float dx = std::cos(angle), dz = std::sin(angle);
       const float away = dx * ax + dz * az;
-      const float across = std::fabs(dx * az - dz * ax);
-      const float room = Room(me_.x + dx * 1.5f, me_.z + dz * 1.5f);
-      const float score = away + 0.8f * across + (room < 1.0f ? room * 2.0f - 2.0f : 0.0f);
+      const float across = std::fabs(dx * front.z - dz * front.x);
+      const Spot ahead{me_.x + dx * 1.5f, me_.z + dz * 1.5f};
+      const float room = Room(ahead.x, ahead.z);
+      // What is thrown flies on along the enemy's front: only going across it helps.
+      float score = (thrown ? 0.2f : 1.0f) * away + 1.2f * across + (room < 1.0f ? room * 2.0f - 2.0f : 0.0f);
+      if (!StagePaths::For(g_stageIndex).Straight({me_.x, me_.z}, ahead)) score -= 3.0f;  // a cliff in the way
+      for (int other = 0; other < 3; ++other) {
+        if (other == slot || !Standing(g_enemySlots[other])) continue;
+        const D3DVECTOR q = Position(g_enemySlots[other].frame);
+        if (std::hypot(q.x - ahead.x, q.z - ahead.z) < 1.2f) score -= 1.5f;  // into another's arms
+      }
       if (score > best) best = score, bestX = dx, bestZ = dz;
     }
     Walk(bestX, bestZ);
-    RunIfWalking();
+    if (runs) RunIfWalking();  // the double tap loses a tick's step
   }
 
   void LeaveStage() {
@@ -363,17 +435,6 @@ class BattleDriver {
     if (e.kind == ENEMY_KIND_DEVIL || e.kind == ENEMY_KIND_SATAN) return true;
     return e.animTime < 57.5f;
   }
-  // How far an attack reaches from where the enemy stands when it begins:
-  // its attack point, the point's reach and the lunge.
-  static float AttackReach(const EnemySlot& e) {
-    if (e.state == ENEMY_ATTACK2) {
-      if (Boss(e)) return 7.0f;  // a fireball
-      return e.kind == ENEMY_KIND_DEATH ? 4.2f : e.kind == ENEMY_KIND_DEVIL ? 3.2f : 2.7f;
-    }
-    if (e.state == ENEMY_ATTACK3 && (e.kind == ENEMY_KIND_DEVIL || e.kind == ENEMY_KIND_SATAN)) return 5.0f;
-    return e.kind == ENEMY_KIND_DEMON ? 3.1f : 2.6f;
-  }
-
   // Enemies standing within `reach` of the player.
   int Near(float reach) const {
     int n = 0;
@@ -385,19 +446,111 @@ class BattleDriver {
     return n;
   }
 
-  // The enemy whose blow is coming at the player, -1 when none.
-  int Threat() {
+  // The enemy whose blow is coming at the player, -1 when none; `from`
+  // gets where the blow lands.
+  int Threat(Spot* from = nullptr) const {
     int threat = -1;
     float nearest = 1e9f;
     for (int s = 0; s < 3; ++s) {
       const EnemySlot& e = g_enemySlots[s];
-      if (!Standing(e) || !Attacking(e) || !BlowToCome(e)) continue;
+      // A fireball or a bomb flies on after the attack that threw it.
+      const bool flying = Standing(e) && (s == 0 && Boss(e) ? EffectRunning(FX_FIREBALL) : EffectRunning(FX_BOMB + 1 + s));
+      if (!flying && (!Standing(e) || !Attacking(e) || !BlowToCome(e))) continue;
       const D3DVECTOR p = Position(e.frame);
       const float d = std::hypot(p.x - me_.x, p.z - me_.z);
-      if (d > AttackReach(e) || !InFrontOf(e)) continue;
-      if (d < nearest) nearest = d, threat = s;
+      Spot at{p.x, p.z};
+      bool coming = (flying || Thrown(e)) && d <= 8.0f && InLineOf(e);
+      if (!coming) {
+        // A blow strikes round its attack point where the lunges end.
+        if (!Attacking(e) || !BlowToCome(e)) continue;
+        const int k = e.state - ENEMY_ATTACK1;
+        const D3DVECTOR point = Position(e.attackPoints[k]);
+        const Spot front = Front(e);
+        const float left = LungeLeft(e);
+        at = {point.x + front.x * left, point.z + front.z * left};
+        coming = std::hypot(at.x - me_.x, at.z - me_.z) < e.attackRadii[k] + 0.4f + kBlowMargin;
+      }
+      if (coming && d < nearest) {
+        nearest = d, threat = s;
+        if (from) *from = at;
+      }
     }
     return threat;
+  }
+
+  // A fireball, a bomb or a cone blast: thrown ahead of the enemy.
+  static bool Thrown(const EnemySlot& e) {
+    if (e.state == ENEMY_ATTACK2) return Boss(e);
+    return e.state == ENEMY_ATTACK3 && (e.kind == ENEMY_KIND_DEVIL || e.kind == ENEMY_KIND_SATAN);
+  }
+
+  // How much farther the attack's lunges carry the enemy, at most.
+  static float LungeLeft(const EnemySlot& e) {
+    const float t = e.animTime;
+    if (e.state == ENEMY_ATTACK2) return std::fmax(0.0f, 46.0f - std::fmax(t, 43.0f)) * 0.25f;
+    if (e.state == ENEMY_ATTACK3) return std::fmax(0.0f, 56.0f - std::fmax(t, 53.0f)) * 0.25f;
+    if (e.kind == ENEMY_KIND_SATAN) return std::fmax(0.0f, 37.0f - t) * 0.8f;
+    if (e.kind == ENEMY_KIND_DEVIL) return std::fmax(0.0f, 36.0f - std::fmax(t, 32.0f)) * 0.4f;
+    return std::fmax(0.0f, 36.0f - std::fmax(t, 33.0f)) * 0.25f;
+  }
+
+  // The way an enemy faces, flat and of length 1 (its frame's -z).
+  static Spot Front(const EnemySlot& e) {
+    D3DVECTOR dir{}, up{};
+    e.frame->GetOrientation(g_sceneFrame, &dir, &up);
+    const float length = std::hypot(dir.x, dir.z);
+    if (length < 1e-4f) return {0, 0};
+    return {-dir.x / length, -dir.z / length};
+  }
+
+  // How far in front of itself an enemy's blows can reach when it starts one now.
+  static float Reach(const EnemySlot& e) {
+    switch (e.kind) {
+      case ENEMY_KIND_DEATH: return 4.2f;
+      case ENEMY_KIND_DEVIL: return 3.2f;
+      case ENEMY_KIND_DEMON: return 7.0f;  // its fireball
+      case ENEMY_KIND_SATAN: return 7.0f;
+      default: return 2.7f;
+    }
+  }
+
+  // Whether no enemy but `target` could start a blow that reaches the player
+  // before a cut is over.
+  bool SafeToCut(int target) const { return OtherFacingPlayer(target) < 0; }
+
+  // An enemy other than `target` that faces the player from near enough to
+  // strike at it, -1 when none.
+  int OtherFacingPlayer(int target) const {
+    for (int s = 0; s < 3; ++s) {
+      const EnemySlot& e = g_enemySlots[s];
+      if (s == target || !Standing(e) || e.state == ENEMY_HURT || e.state == ENEMY_STAGGER) continue;
+      if (Attacking(e) && !BlowToCome(e)) continue;
+      const D3DVECTOR p = Position(e.frame);
+      if (std::hypot(p.x - me_.x, p.z - me_.z) < Reach(e) + 0.8f && MayFacePlayer(e)) return s;
+    }
+    return -1;
+  }
+
+  // Out of the line an enemy faces along, to the side the player is on.
+  void StepAside(int slot) {
+    const EnemySlot& e = g_enemySlots[slot];
+    D3DVECTOR dir{}, up{}, at{};
+    e.frame->GetOrientation(g_sceneFrame, &dir, &up);
+    g_playerModelFrame->GetPosition(e.frame, &at);
+    const float length = std::hypot(dir.x, dir.z);
+    if (length < 1e-4f) return;
+    const float fx = -dir.x / length, fz = -dir.z / length;
+    float side = at.x >= 0 ? 1.0f : -1.0f;
+    // Toward open ground when a wall is close on that side.
+    if (Room(me_.x - fz * side, me_.z + fx * side) < 0.8f) side = -side;
+    Walk(-fz * side, fx * side);
+  }
+
+  // Facing the player, or near enough to that to turn round before a cut is over.
+  static bool MayFacePlayer(const EnemySlot& e) {
+    D3DVECTOR at{};
+    g_playerModelFrame->GetPosition(e.frame, &at);
+    return at.z < 0.5f * std::fabs(at.x);
   }
 
   static bool FacesPlayer(const EnemySlot& e) {
@@ -406,11 +559,14 @@ class BattleDriver {
     return at.z < 0.0f && std::fabs(at.x) < 1.0f;
   }
 
-  static bool InFrontOf(const EnemySlot& e) {
+  // Within the width of what an enemy throws ahead of it.
+  static bool InLineOf(const EnemySlot& e) {
     D3DVECTOR at{};
     g_playerModelFrame->GetPosition(e.frame, &at);
-    return at.z < 0.3f && std::fabs(at.x) < 1.5f;
+    return at.z < 0.5f && std::fabs(at.x) < 2.5f;
   }
+
+  static bool EffectRunning(int record) { return g_effects[record].state == 1 || g_effects[record].state == 2; }
 
   // The enemy to fight: one that can be cut before one that cannot, then the
   // weaker, the nearer.
@@ -465,14 +621,22 @@ class BattleDriver {
   // Walks toward `to` round the hills, stepping sideways for a while when
   // something holds the player where it is.
   void WalkTo(Spot to) {
-    const bool moved = std::hypot(me_.x - last_.x, me_.z - last_.z) > 0.01f;
-    last_ = {me_.x, me_.z};
-    stuckPasses_ = moved || !wasWalking_ ? 0 : stuckPasses_ + 1;
-    if (stuckPasses_ > 4) sidestep_ = 4, stuckPasses_ = 0;
-    const Spot next = StagePaths::For(g_stageIndex).Toward({me_.x, me_.z}, to);
+    // Walking covers 0.04 a tick: far less than that over a while means a
+    // wall or a body is in the way.
+    if (now_ - stuckCheck_ >= kStuckTicks) {
+      const bool moved = std::hypot(me_.x - last_.x, me_.z - last_.z) > 0.15f;
+      if (!moved && walkingSince_ <= stuckCheck_) sidestepUntil_ = now_ + kStuckTicks;
+      last_ = {me_.x, me_.z};
+      stuckCheck_ = now_;
+    }
+    const StagePaths& paths = StagePaths::For(g_stageIndex);
+    Spot next = paths.Toward({me_.x, me_.z}, to);
+    // On a spot of the way already: head for the one after it, or the
+    // player treads between two spots of the grid.
+    if (std::hypot(next.x - me_.x, next.z - me_.z) < 0.3f && std::hypot(next.x - to.x, next.z - to.z) > 0.01f)
+      next = paths.Toward(next, to);
     float dx = next.x - me_.x, dz = next.z - me_.z;
-    if (sidestep_ > 0) {
-      --sidestep_;
+    if (now_ < sidestepUntil_) {
       const float t = dx;
       dx = -dz, dz = t;
     }
@@ -482,9 +646,9 @@ class BattleDriver {
 
   // Lets the arrows go for one pass and presses them again: the double tap.
   void RunIfWalking() {
-    if (runs && g_playerState == PLAYER_WALK && held_.Moving() && pass_ - lastRunTry_ > 8) {
+    if (runs && g_playerState == PLAYER_WALK && held_.Moving() && now_ - lastRunTry_ > kRunTryTicks) {
       keys_.dx = keys_.dz = 0;
-      lastRunTry_ = pass_;
+      lastRunTry_ = now_;
     }
   }
 
@@ -504,7 +668,8 @@ class BattleDriver {
     held_.down = arrows.down;
     held_.left = arrows.left;
     held_.right = arrows.right;
-    wasWalking_ = arrows.Any();
+    if (!arrows.Any()) walkingSince_ = kNotWalking;
+    else if (walkingSince_ == kNotWalking) walkingSince_ = now_;
     held_.a = keys_.a;
     held_.b = keys_.b;
     held_.item = keys_.item;
@@ -530,18 +695,23 @@ class BattleDriver {
   static constexpr const char* kLongCombo = "BABAB";
   static constexpr const char* kQuickCombo = "AAA";
 
+  static constexpr int kStuckTicks = 30;
+  static constexpr float kBlowMargin = 0.6f;  // kept between the player and a blow's reach
+  static constexpr int kRunTryTicks = 60;
+  static constexpr int kNotWalking = 1 << 30;
+
   const char* combo_ = kQuickCombo;
   Keys keys_;
   Held held_;
   D3DVECTOR me_{};
   Spot last_{0, 0};
-  int pass_ = 0;
+  int now_ = 0;  // the battle's tick count
   int stage_ = -1;
-  int lastRunTry_ = 0;
-  int stuckPasses_ = 0;
+  int lastRunTry_ = -kRunTryTicks;
+  int stuckCheck_ = 0;
+  int sidestepUntil_ = 0;
+  int walkingSince_ = kNotWalking;
   bool charging_ = false;
-  int sidestep_ = 0;
-  bool wasWalking_ = false;
   bool inBattle_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -77,7 +78,7 @@ class TitleHand {
 class SecondHand {
  public:
   int strikes = 0;      // attacks started by the steered enemy
-  int steeredPasses = 0;  // passes on which it walked the enemy
+  int steeredPasses = 0;  // calls on which it walked the enemy
 
   void Step() {
     Keys k;
@@ -93,9 +94,9 @@ class SecondHand {
         if (idle && d > 1.2f + g_characterRows[1 + g_p2EnemySlot].radius) {
           Steer(dx, dz, k);
           ++steeredPasses;
-        } else if (idle && ++sinceStrike_ > kPassesBetweenStrikes) {
+        } else if (idle && Now() - lastStrike_ > kTicksBetweenStrikes) {
           k.strike = true;
-          sinceStrike_ = 0;
+          lastStrike_ = Now();
         }
         if (e.state == ENEMY_ATTACK1 && lastState_ != ENEMY_ATTACK1) ++strikes;
         lastState_ = e.state;
@@ -112,14 +113,15 @@ class SecondHand {
   struct Keys {
     bool up = false, down = false, left = false, right = false, strike = false;
   };
-  static constexpr int kPassesBetweenStrikes = 12;
+  static constexpr int kTicksBetweenStrikes = 90;
+  static int Now() { return static_cast<int>(std::lround(g_tickClock / TICK_MS)); }
 
   static void Steer(float dx, float dz, Keys& k) {
     const Arrows pad = ArrowsToward(dx, dz);
     k.up = pad.up, k.down = pad.down, k.left = pad.left, k.right = pad.right;
   }
 
-  int sinceStrike_ = 0;
+  int lastStrike_ = 0;
   int lastState_ = -1;
 };
 
@@ -142,13 +144,13 @@ struct Journey {
   std::vector<std::string> boxes;
 };
 
-// One game from WinMain: `title` and the keys of each pass decided by
-// `step`; the ending's picture is waited out with a pressed key, and Esc
-// goes down once the title is back after the ending or game over, or at
-// `passLimit`. In the stages of `heldFull` HP is put back to full after
-// every idle pass (the blows are still counted).
+// One game from WinMain: the keys of each idle pass decided by `step`, and
+// in the battle those of each tick by `tick`, run just before the battle
+// polls the keys; the ending's picture is waited out with a pressed key, and
+// Esc goes down once the title is back after the ending or game over, or at
+// `passLimit`.
 inline Journey PlayWholeGame(Run& run, uint32_t clockStep, int passLimit, const std::function<void()>& step,
-                             const std::set<int>& heldFull = {}) {
+                             const std::function<void()>& tick = {}) {
   Journey j;
   ResetTitle();
   g_animFrameCounter = 0;  // frames are numbered from 0 in a fresh program
@@ -172,7 +174,11 @@ inline Journey PlayWholeGame(Run& run, uint32_t clockStep, int passLimit, const 
       for (const EnemySlot& e : g_enemySlots) onlyZonbis = onlyZonbis && (!e.active || e.kind == ENEMY_KIND_ZONBI);
       if (onlyZonbis) j.firstZonbiBlow = lastHp - g_playerHp;
     }
-    if (battle && heldFull.count(g_stageIndex) && g_playerHp > 0) g_playerHp = g_playerMaxHp;
+    if (battle && g_playerHp < lastHp && std::getenv("ROUTE_TRACE")) {
+      std::fprintf(stderr, "stage %d pass %d hp %d -> %d player state %d doing %s |", g_stageIndex, pass, lastHp, g_playerHp, g_playerState, g_driverDoing);
+      for (const EnemySlot& e : g_enemySlots) if (e.active) std::fprintf(stderr, " kind %d hp %d state %d t %.1f;", e.kind, e.hp, e.state, e.animTime);
+      std::fprintf(stderr, "\n");
+    }
     if (battle) lastHp = g_playerHp;
     j.ending = j.ending || g_sceneIndex == SCENE_ENDING;
     j.gameOver = j.gameOver || g_sceneIndex == SCENE_GAME_OVER;
@@ -187,7 +193,53 @@ inline Journey PlayWholeGame(Run& run, uint32_t clockStep, int passLimit, const 
     if (g_sceneIndex == SCENE_GAME_OVER || g_sceneIndex == SCENE_ENDING)
       platform::hooks::SetKeyHeld('X', pass % 8 < 4);
   };
+  // The battle reads the keys once per tick, and the frame-rate meter once
+  // per frame, after the ticks: the first read after a tick decides.
+  double decidedAt = -1;
+  run.backend().beforeKeyboardRead = [&] {
+    if (!tick || escaped || g_sceneIndex != SCENE_BATTLE || g_tickClock == decidedAt) return;
+    decidedAt = g_tickClock;
+    static int traceHp = 0;
+    static std::string history;
+    static int traceTicks = 0;
+    if (std::getenv("ROUTE_TRACE") && ++traceTicks % 2000 == 0) {
+      D3DVECTOR me{};
+      g_playerFrame->GetPosition(g_sceneFrame, &me);
+      std::fprintf(stderr, "WHERE stage %d hp %d state %d at %.2f %.2f %.2f clear %d treasures %d/%d %d/%d\n", g_stageIndex, g_playerHp, g_playerState, me.x, me.y, me.z, g_stageClear,
+        g_treasureSlots[0].active, g_treasureSlots[0].taken, g_treasureSlots[1].active, g_treasureSlots[1].taken);
+      if (g_treasureSlots[0].frame) { D3DVECTOR t{}; g_treasureSlots[0].frame->GetPosition(g_sceneFrame, &t); Spot n = StagePaths::For(g_stageIndex).Toward({me.x, me.z}, {t.x, t.z});
+        std::fprintf(stderr, "   treasure at %.2f %.2f %.2f next %.2f %.2f h here %.2f there %.2f\n", t.x, t.y, t.z, n.x, n.z, StagePaths::For(g_stageIndex).Height(me.x, me.z), StagePaths::For(g_stageIndex).Height(t.x, t.z)); }
+      for (const EnemySlot& e : g_enemySlots) if (e.active) std::fprintf(stderr, "    kind %d hp %d state %d t %.1f guard %d\n", e.kind, e.hp, e.state, e.animTime, e.guardTicks);
+    }
+    if (std::getenv("ROUTE_TRACE")) {
+      if (g_playerHp < traceHp) {
+        std::fprintf(stderr, "TICK stage %d hp %d -> %d state %d t %.1f | %s\n", g_stageIndex, traceHp, g_playerHp, g_playerState, g_playerAnimTime, history.c_str());
+        D3DVECTOR me{};
+        g_playerFrame->GetPosition(g_sceneFrame, &me);
+        std::fprintf(stderr, "    player at %.2f %.2f\n", me.x, me.z);
+        for (const EnemySlot& e : g_enemySlots) if (e.active) {
+          D3DVECTOR p{}, dir{}, up{}, ap{};
+          e.frame->GetPosition(g_sceneFrame, &p);
+          e.frame->GetOrientation(g_sceneFrame, &dir, &up);
+          const int k = e.state >= 5 ? e.state - 5 : 0;
+          e.attackPoints[k]->GetPosition(g_sceneFrame, &ap);
+          std::fprintf(stderr, "    kind %d hp %d state %d t %.1f at %.2f %.2f front %.2f %.2f point %.2f %.2f %.2f\n", e.kind, e.hp, e.state, e.animTime, p.x, p.z, -dir.x, -dir.z, ap.x, ap.y, ap.z);
+        }
+      }
+      traceHp = g_playerHp;
+    }
+    tick();
+    if (std::getenv("ROUTE_TRACE")) {
+      char buf[96];
+      D3DVECTOR me{};
+      g_playerFrame->GetPosition(g_sceneFrame, &me);
+      std::snprintf(buf, sizeof buf, "%s/%d(%.1f,%.1f) ", g_driverDoing, g_playerState, me.x, me.z);
+      history += buf;
+      if (history.size() > 900) history.erase(0, history.size() - 900);
+    }
+  };
   j.exitCode = run.RunWinMain();
+  run.backend().beforeKeyboardRead = nullptr;
   for (const auto& box : platform::hooks::MessageBoxes()) j.boxes.push_back(box.text);
   return j;
 }

@@ -21,11 +21,12 @@ namespace {
 
 const std::string& Content() { return gamerun::ContentFolder(VDV_BINARY_DIR); }
 
-// Each read of the clock moves it by 125 ms: seven or eight battle ticks and
-// one frame per idle pass, few enough ticks for a double tap to make a run.
-// A timed game's HUD reads the clock once more per frame, so its step is half.
-constexpr uint32_t kClockStep = 125;
-constexpr uint32_t kTimedClockStep = 62;
+// Each read of the clock moves it by 500 ms: thirty battle ticks and one
+// frame per idle pass, as on a very slow machine; the players' hands still
+// press their keys tick by tick. A timed game's HUD reads the clock once more
+// per frame, so its step is half.
+constexpr uint32_t kClockStep = 500;
+constexpr uint32_t kTimedClockStep = 250;
 constexpr int kPassLimit = 20000;
 constexpr uint32_t kDefaultBestTime = 3600000;
 const std::vector<std::string> kNormalExit = {"正常に終了しました。"};
@@ -36,7 +37,6 @@ struct Route {
   std::map<int, int> exits;  // the side each stage of two exits is left by
   std::vector<int> stages;   // the stages walked, in order
   std::map<int, int> spellOnLeaving;  // stages with a hidden treasure: the spell kind taken from it
-  std::set<int> hpHeldFull;  // stages in which HP is held full (see below)
 };
 
 // HP a zonbi's blow takes at each difficulty: its attack scaled by 0.7, 0.85
@@ -46,31 +46,22 @@ constexpr int kZonbiBlow[3] = {1, 3, 5};
 // Stage 2 left by the left exit and by the far one, 8 likewise, 10 by the far
 // exit and by the right one, 13 by the left exit (into the side stage 23) and
 // by the far one: the three routes enter every stage from 0 to 23.
-//
-// HP is held full in every stage of these routes: the scripted player cuts
-// down zonbis, deaths and devils, but it loses more to a demon than 100 HP at
-// every difficulty, and at difficulty 2 it loses more than that to the three
-// zonbis of stages 2 and 3. The blows still land and are counted.
-const std::set<int> kEveryStage = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
 const Route kRoutes[] = {
     {"difficulty 0 by the left of 2 and 8, the far exit of 10",
      0,
      {{2, EXIT_LEFT}, {8, EXIT_LEFT}, {10, EXIT_FAR}},
      {0, 1, 2, 3, 5, 6, 7, 8, 9, 11, 10, 14, 17, 19, 20, 21, 22},
-     {{3, SPELL_THUNDER}, {9, SPELL_HEAL}},
-     kEveryStage},
+     {{3, SPELL_THUNDER}, {9, SPELL_HEAL}}},
     {"difficulty 1 by the far exits of 2 and 8, the right of 10, the left of 13",
      1,
      {{2, EXIT_FAR}, {8, EXIT_FAR}, {10, EXIT_RIGHT}, {13, EXIT_LEFT}},
      {0, 1, 2, 4, 5, 6, 7, 8, 10, 12, 13, 23, 15, 16, 17, 19, 20, 21, 22},
-     {{16, SPELL_FIRE}},
-     kEveryStage},
+     {{16, SPELL_FIRE}}},
     {"difficulty 2 by the left of 2, the far exit of 8, the right of 10, the far exit of 13",
      2,
      {{2, EXIT_LEFT}, {8, EXIT_FAR}, {10, EXIT_RIGHT}, {13, EXIT_FAR}},
      {0, 1, 2, 3, 5, 6, 7, 8, 10, 12, 13, 18, 17, 19, 20, 21, 22},
-     {{3, SPELL_THUNDER}, {18, SPELL_EXPLOSION}},
-     kEveryStage},
+     {{3, SPELL_THUNDER}, {18, SPELL_EXPLOSION}}},
 };
 
 class Playthrough : public ::testing::Test {
@@ -98,9 +89,9 @@ class Playthrough : public ::testing::Test {
         *run_, route.difficulty == 2 ? kTimedClockStep : kClockStep, kPassLimit,
         [&] {
           title.Step();
-          player.Step();
+          if (g_sceneIndex != SCENE_BATTLE) player.Step();
         },
-        route.hpHeldFull);
+        [&] { player.Step(); });
     EXPECT_EQ(j.exitCode, 0);
     EXPECT_EQ(g_difficulty, route.difficulty);
     EXPECT_EQ(j.stages, route.stages);
@@ -166,12 +157,17 @@ TEST_F(Playthrough, TwoPlayersToTheEnding) {
   player.runs = true;
   player.exitFor = [](int) { return static_cast<int>(EXIT_FAR); };
   bool p2Polled = false;
-  const gamerun::Journey j = gamerun::PlayWholeGame(*run_, kClockStep, kPassLimit, [&] {
-    title.Step();
-    player.Step();
-    second.Step();
-    p2Polled = p2Polled || g_input.p2 != 0;
-  });
+  const gamerun::Journey j = gamerun::PlayWholeGame(
+      *run_, kClockStep, kPassLimit,
+      [&] {
+        title.Step();
+        if (g_sceneIndex != SCENE_BATTLE) player.Step(), second.Step();
+      },
+      [&] {
+        player.Step();
+        second.Step();
+        p2Polled = p2Polled || g_input.p2 != 0;
+      });
   EXPECT_EQ(j.exitCode, 0);
   EXPECT_EQ(g_twoPlayer, 1);
   EXPECT_EQ(j.stages, (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 10, 14, 17, 19, 20, 21, 22}));
