@@ -25,13 +25,13 @@
 #include "shared/graphics_slots.h"
 #include "shared/input.h"
 #include "shared/items.h"
+#include "shared/options.h"
 #include "shared/player.h"
 #include "shared/scene.h"
 #include "shared/stages.h"
 #include "shared/title.h"
 #include "stage_paths.h"
 
-inline const char* g_driverDoing = "";
 namespace gamerun {
 
 // Skips the intro, moves the menu cursor down to `item` (a fresh press every
@@ -117,7 +117,6 @@ class BattleDriver {
     }
     now_ = static_cast<int>(std::lround(g_tickClock / TICK_MS));
     keys_ = Keys{};
-    g_driverDoing = "-";
     me_ = Position(g_playerFrame);
     Decide();
     Apply();
@@ -140,6 +139,7 @@ class BattleDriver {
     stage_ = g_stageIndex;
     stuckCheck_ = -kStuckTicks;
     sidestepUntil_ = 0;
+    stuckTimes_ = 0;
   }
 
   // --- what to do this pass -------------------------------------------------
@@ -195,66 +195,175 @@ class BattleDriver {
     // A quick cut stops a blow that is slow enough in coming; else out of its way.
     const bool stops = threat == target && Hittable(e) && inReach && TicksToBlow(e) > 20;
     // An enemy strikes only at what is in front of it and turns slowly: the
-    // player cuts at one from its side, unless it is reeling from a blow, and
-    // only while no other enemy could strike before the cut is over.
+    // player cuts at one that reels from a blow, that is busy with an attack
+    // it cannot turn out of, or from right behind it, where it turns slowest.
     const bool reeling = e.state == ENEMY_HURT || e.state == ENEMY_STAGGER;
-    // An enemy standing ready is cut at only from behind, where it is
-    // slowest to turn round.
-    const bool exposed = !reeling && !shielded && !stops && !Behind(e);
+    const bool open = reeling || shielded || stops || Behind(e) || (Attacking(e) && !Ahead(e));
     const bool safe = shielded || SafeToCut(target);
     if (!free) {
-      if ((threat >= 0 && !stops) || !safe || exposed) {
-        g_driverDoing = "end the cut";
+      if ((threat >= 0 && !stops) || !safe || !open) {
         return;  // no more taps: the cut ends, and then the player can get away
       }
     } else {
       if (threat >= 0 && !stops) {
-        g_driverDoing = "flee";
         Flee(threat, blow, Thrown(g_enemySlots[threat]), TicksToBlow(g_enemySlots[threat]) > 15);
         return;
       }
       if (threat >= 0 && !Queued() && !held_.a && !held_.b) combo_ = kQuickCombo;
-      // The spell goes up at a boss while it is still a few steps off, and
-      // when several close in or HP runs low.
+      // The thunder goes up before the player closes in on a boss, a devil
+      // or a crowd, while they are still far enough off not to strike during
+      // the cast; the other spells at a boss a few steps off, and when
+      // several close in or HP runs low.
+      if (!shielded && threat < 0 && g_spellKind == SPELL_THUNDER &&
+          (Boss(e) || e.kind == ENEMY_KIND_DEVIL || Standing() >= 2 || g_playerHp < kHealBelow) &&
+          NearestReady() > kCastClearance && CastAttackSpell()) {
+        return;
+      }
       const bool pressed = Near(3.0f) >= 2 || (g_playerHp < kHealBelow && d < contact + 2.0f);
-      if (!shielded && (Boss(e) || pressed) && d < contact + 3.0f && !Attacking(e) && CastAttackSpell()) {
-        g_driverDoing = "spell";
+      if (!shielded && g_spellKind != SPELL_THUNDER && (Boss(e) || pressed) && d < contact + 3.0f &&
+          !Attacking(e) && CastAttackSpell()) {
+        return;
+      }
+      // Out of the reach of any enemy that faces the player and could
+      // strike at once, before anything else.
+      const int danger = shielded || !Waits(e) ? -1 : Danger(open ? target : -1);
+      if (danger >= 0) {
+        const EnemySlot& de = g_enemySlots[danger];
+        const D3DVECTOR q = Position(de.frame);
+        const Spot front = Front(de);
+        Flee(danger, {q.x + front.x * 1.2f, q.z + front.z * 1.2f}, false, true);
         return;
       }
     }
     if (!Hittable(e)) {
       // Out of its reach until it can be cut again.
       if (d < contact + 1.3f) Walk(me_.x - p.x, me_.z - p.z);
-      g_driverDoing = "back off";
       return;
     }
     if (free && !Queued()) {
-      if (exposed) {
-        g_driverDoing = "flank";
-        WalkTo(FacesPlayer(e) ? Flank(e, p, contact) : Rear(e, p, contact));
+      if (!open) {
+        // Facing the player from beyond its reach: wait there for it to
+        // strike at nothing or turn away; from its side, round to its back.
+        if (!Waits(e)) {
+          WalkTo(FacesPlayer(e) ? Flank(e, p, contact) : Rear(e, p, contact));
+        } else if (AtSide(e)) {
+          WalkTo(Rear(e, p, contact));
+        } else {
+          const float hold = std::fmin(DangerReach(e) + 0.9f, kMostHold);
+          if (d < hold - 0.2f || d > hold + 1.0f) {
+            const float k = hold / std::fmax(d, 1e-3f);
+            WalkTo(Clamped({p.x + (me_.x - p.x) * k, p.z + (me_.z - p.z) * k}));
+          }
+        }
         return;
       }
       const int other = safe ? -1 : OtherFacingPlayer(target);
       if (other >= 0) {
-        g_driverDoing = "step aside";
         StepAside(other);
         return;
       }
       if (d > contact + 0.35f) {
-        g_driverDoing = "approach";
-        WalkTo({p.x, p.z});
+        // A busy enemy is come at from its side, out of its blow's way.
+        WalkTo(Attacking(e) && !Behind(e) ? Beside(e, p, contact) : Spot{p.x, p.z});
+        if (Attacking(e)) RunIfWalking();
         return;
       }
       if (!Facing(p.x - me_.x, p.z - me_.z)) {
-        g_driverDoing = "turn";
         Walk(p.x - me_.x, p.z - me_.z);  // one step turns the player to it
         return;
       }
     }
     if (free && !Queued() && !held_.a && !held_.b && g_commandQueue[0] == COMMAND_NONE && threat < 0)
       combo_ = kLongCombo;
-    g_driverDoing = combo_;
     Combo(combo_);
+  }
+
+  // The nearest enemy, other than one that reels from a blow, that faces
+  // the player from within the reach of a blow it could start now; `spared`
+  // is not counted. -1 when none.
+  int Danger(int spared) const {
+    int nearest = -1;
+    float best = 1e9f;
+    for (int s = 0; s < 3; ++s) {
+      const EnemySlot& e = g_enemySlots[s];
+      if (s == spared || !Standing(e) || (e.state != ENEMY_STAND && e.state != ENEMY_WALK)) continue;
+      D3DVECTOR at{};
+      g_playerModelFrame->GetPosition(e.frame, &at);
+      const float d = std::hypot(at.x, at.z);
+      if (at.z < 0.6f && std::fabs(at.x) < 1.5f && d < DangerReach(e) + 0.5f && d < best) best = d, nearest = s;
+    }
+    return nearest;
+  }
+
+  // The distance to the nearest enemy that is not reeling from a blow.
+  float NearestReady() const {
+    float best = 1e9f;
+    for (const EnemySlot& e : g_enemySlots) {
+      if (!Standing(e) || e.state == ENEMY_HURT || e.state == ENEMY_STAGGER) continue;
+      const D3DVECTOR p = Position(e.frame);
+      best = std::fmin(best, std::hypot(p.x - me_.x, p.z - me_.z));
+    }
+    return best;
+  }
+
+  static int Standing() {
+    int n = 0;
+    for (const EnemySlot& e : g_enemySlots) n += Standing(e);
+    return n;
+  }
+
+  // How far in front of itself a blow started now reaches, lunges and
+  // what flies included.
+  static float DangerReach(const EnemySlot& e) {
+    switch (e.kind) {
+      case ENEMY_KIND_DEATH: return 4.2f;
+      case ENEMY_KIND_DEVIL: return 3.2f;
+      case ENEMY_KIND_DEMON: return 4.5f;  // its fireball
+      case ENEMY_KIND_SATAN: return 5.0f;  // its first attack lunges far
+      default: return 2.7f;
+    }
+  }
+
+  // A devil's first blow comes too soon, and a boss's reaches too far, to
+  // be got out of the way of once started: the player waits beyond their
+  // reach for them to strike at nothing. A zonbi's or a death's blow is slow
+  // enough to step out of.
+  // Player 2 walks the enemy it steers right up to player 1 and strikes
+  // at once: that one is fought as a zonbi is.
+  static bool Waits(const EnemySlot& e) {
+    if (g_twoPlayer == 1 && &e == &g_enemySlots[g_p2EnemySlot]) return false;
+    return e.kind == ENEMY_KIND_DEVIL || Boss(e);
+  }
+
+  // Well off the line an enemy faces along, or behind it.
+  static bool AtSide(const EnemySlot& e) {
+    D3DVECTOR at{};
+    g_playerModelFrame->GetPosition(e.frame, &at);
+    return at.z > 0.6f || std::fabs(at.x) > 1.5f;
+  }
+
+  // In front of an enemy, within the width of its blows.
+  static bool Ahead(const EnemySlot& e) {
+    D3DVECTOR at{};
+    g_playerModelFrame->GetPosition(e.frame, &at);
+    return at.z < 0.3f && std::fabs(at.x) < 1.3f;
+  }
+
+  // Next to a busy enemy at its side, on the player's side of it.
+  Spot Beside(const EnemySlot& e, const D3DVECTOR& p, float contact) const {
+    D3DVECTOR at{};
+    g_playerModelFrame->GetPosition(e.frame, &at);
+    const Spot front = Front(e);
+    const float side = at.x >= 0 ? 1.0f : -1.0f;
+    // The enemy frame's +x, seen from above, is the front turned a quarter.
+    const float sx = -front.z * side, sz = front.x * side;
+    return Clamped({p.x + sx * (contact + 0.1f) - front.x * 0.2f, p.z + sz * (contact + 0.1f) - front.z * 0.2f});
+  }
+
+  static Spot Clamped(Spot s) {
+    s.x = std::fmin(std::fmax(s.x, 0.3f), 15.7f);
+    s.z = std::fmin(std::fmax(s.z, 0.3f), 15.7f);
+    return s;
   }
 
   // A spot at the enemy's side, a little behind it, on the player's side of it.
@@ -625,7 +734,13 @@ class BattleDriver {
     // wall or a body is in the way.
     if (now_ - stuckCheck_ >= kStuckTicks) {
       const bool moved = std::hypot(me_.x - last_.x, me_.z - last_.z) > 0.15f;
-      if (!moved && walkingSince_ <= stuckCheck_) sidestepUntil_ = now_ + kStuckTicks;
+      // Held again and again: the other side, for longer each time.
+      if (!moved && walkingSince_ <= stuckCheck_) {
+        ++stuckTimes_;
+        sidestepUntil_ = now_ + kStuckTicks * (1 + stuckTimes_ % 4);
+      } else if (moved && now_ >= sidestepUntil_) {
+        stuckTimes_ = 0;
+      }
       last_ = {me_.x, me_.z};
       stuckCheck_ = now_;
     }
@@ -637,8 +752,8 @@ class BattleDriver {
       next = paths.Toward(next, to);
     float dx = next.x - me_.x, dz = next.z - me_.z;
     if (now_ < sidestepUntil_) {
-      const float t = dx;
-      dx = -dz, dz = t;
+      const float t = dx, side = stuckTimes_ % 2 ? 1.0f : -1.0f;
+      dx = -dz * side, dz = t * side;
     }
     Walk(dx, dz);
     if (std::hypot(to.x - me_.x, to.z - me_.z) > 4.0f) RunIfWalking();
@@ -696,6 +811,11 @@ class BattleDriver {
   static constexpr const char* kQuickCombo = "AAA";
 
   static constexpr int kStuckTicks = 30;
+  // The thunder shields the player only some 85 ticks after the spell button.
+  static constexpr float kCastClearance = 3.0f;
+  // Farther off, the player cannot get round to a boss's side while its
+  // attack lasts; what it throws is stepped out of.
+  static constexpr float kMostHold = 3.5f;
   static constexpr float kBlowMargin = 0.6f;  // kept between the player and a blow's reach
   static constexpr int kRunTryTicks = 60;
   static constexpr int kNotWalking = 1 << 30;
@@ -710,6 +830,7 @@ class BattleDriver {
   int lastRunTry_ = -kRunTryTicks;
   int stuckCheck_ = 0;
   int sidestepUntil_ = 0;
+  int stuckTimes_ = 0;
   int walkingSince_ = kNotWalking;
   bool charging_ = false;
   bool inBattle_ = false;

@@ -174,11 +174,6 @@ inline Journey PlayWholeGame(Run& run, uint32_t clockStep, int passLimit, const 
       for (const EnemySlot& e : g_enemySlots) onlyZonbis = onlyZonbis && (!e.active || e.kind == ENEMY_KIND_ZONBI);
       if (onlyZonbis) j.firstZonbiBlow = lastHp - g_playerHp;
     }
-    if (battle && g_playerHp < lastHp && std::getenv("ROUTE_TRACE")) {
-      std::fprintf(stderr, "stage %d pass %d hp %d -> %d player state %d doing %s |", g_stageIndex, pass, lastHp, g_playerHp, g_playerState, g_driverDoing);
-      for (const EnemySlot& e : g_enemySlots) if (e.active) std::fprintf(stderr, " kind %d hp %d state %d t %.1f;", e.kind, e.hp, e.state, e.animTime);
-      std::fprintf(stderr, "\n");
-    }
     if (battle) lastHp = g_playerHp;
     j.ending = j.ending || g_sceneIndex == SCENE_ENDING;
     j.gameOver = j.gameOver || g_sceneIndex == SCENE_GAME_OVER;
@@ -199,44 +194,7 @@ inline Journey PlayWholeGame(Run& run, uint32_t clockStep, int passLimit, const 
   run.backend().beforeKeyboardRead = [&] {
     if (!tick || escaped || g_sceneIndex != SCENE_BATTLE || g_tickClock == decidedAt) return;
     decidedAt = g_tickClock;
-    static int traceHp = 0;
-    static std::string history;
-    static int traceTicks = 0;
-    if (std::getenv("ROUTE_TRACE") && ++traceTicks % 2000 == 0) {
-      D3DVECTOR me{};
-      g_playerFrame->GetPosition(g_sceneFrame, &me);
-      std::fprintf(stderr, "WHERE stage %d hp %d state %d at %.2f %.2f %.2f clear %d treasures %d/%d %d/%d\n", g_stageIndex, g_playerHp, g_playerState, me.x, me.y, me.z, g_stageClear,
-        g_treasureSlots[0].active, g_treasureSlots[0].taken, g_treasureSlots[1].active, g_treasureSlots[1].taken);
-      if (g_treasureSlots[0].frame) { D3DVECTOR t{}; g_treasureSlots[0].frame->GetPosition(g_sceneFrame, &t); Spot n = StagePaths::For(g_stageIndex).Toward({me.x, me.z}, {t.x, t.z});
-        std::fprintf(stderr, "   treasure at %.2f %.2f %.2f next %.2f %.2f h here %.2f there %.2f\n", t.x, t.y, t.z, n.x, n.z, StagePaths::For(g_stageIndex).Height(me.x, me.z), StagePaths::For(g_stageIndex).Height(t.x, t.z)); }
-      for (const EnemySlot& e : g_enemySlots) if (e.active) std::fprintf(stderr, "    kind %d hp %d state %d t %.1f guard %d\n", e.kind, e.hp, e.state, e.animTime, e.guardTicks);
-    }
-    if (std::getenv("ROUTE_TRACE")) {
-      if (g_playerHp < traceHp) {
-        std::fprintf(stderr, "TICK stage %d hp %d -> %d state %d t %.1f | %s\n", g_stageIndex, traceHp, g_playerHp, g_playerState, g_playerAnimTime, history.c_str());
-        D3DVECTOR me{};
-        g_playerFrame->GetPosition(g_sceneFrame, &me);
-        std::fprintf(stderr, "    player at %.2f %.2f\n", me.x, me.z);
-        for (const EnemySlot& e : g_enemySlots) if (e.active) {
-          D3DVECTOR p{}, dir{}, up{}, ap{};
-          e.frame->GetPosition(g_sceneFrame, &p);
-          e.frame->GetOrientation(g_sceneFrame, &dir, &up);
-          const int k = e.state >= 5 ? e.state - 5 : 0;
-          e.attackPoints[k]->GetPosition(g_sceneFrame, &ap);
-          std::fprintf(stderr, "    kind %d hp %d state %d t %.1f at %.2f %.2f front %.2f %.2f point %.2f %.2f %.2f\n", e.kind, e.hp, e.state, e.animTime, p.x, p.z, -dir.x, -dir.z, ap.x, ap.y, ap.z);
-        }
-      }
-      traceHp = g_playerHp;
-    }
     tick();
-    if (std::getenv("ROUTE_TRACE")) {
-      char buf[96];
-      D3DVECTOR me{};
-      g_playerFrame->GetPosition(g_sceneFrame, &me);
-      std::snprintf(buf, sizeof buf, "%s/%d(%.1f,%.1f) ", g_driverDoing, g_playerState, me.x, me.z);
-      history += buf;
-      if (history.size() > 900) history.erase(0, history.size() - 900);
-    }
   };
   j.exitCode = run.RunWinMain();
   run.backend().beforeKeyboardRead = nullptr;

@@ -91,7 +91,12 @@ class Playthrough : public ::testing::Test {
           title.Step();
           if (g_sceneIndex != SCENE_BATTLE) player.Step();
         },
-        [&] { player.Step(); });
+        [&] {
+          // The first zonbis are let come until one has struck: the weight
+          // of a zonbi's blow at the difficulty.
+          player.fights = g_stageIndex != 1 || g_playerHp < g_playerMaxHp;
+          player.Step();
+        });
     EXPECT_EQ(j.exitCode, 0);
     EXPECT_EQ(g_difficulty, route.difficulty);
     EXPECT_EQ(j.stages, route.stages);
