@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -78,7 +77,7 @@ class TitleHand {
 class SecondHand {
  public:
   int strikes = 0;      // attacks started by the steered enemy
-  int steeredPasses = 0;  // calls on which it walked the enemy
+  int steeredPasses = 0;  // passes on which it walked the enemy
 
   void Step() {
     Keys k;
@@ -94,9 +93,9 @@ class SecondHand {
         if (idle && d > 1.2f + g_characterRows[1 + g_p2EnemySlot].radius) {
           Steer(dx, dz, k);
           ++steeredPasses;
-        } else if (idle && Now() - lastStrike_ > kTicksBetweenStrikes) {
+        } else if (idle && ++sinceStrike_ > kPassesBetweenStrikes) {
           k.strike = true;
-          lastStrike_ = Now();
+          sinceStrike_ = 0;
         }
         if (e.state == ENEMY_ATTACK1 && lastState_ != ENEMY_ATTACK1) ++strikes;
         lastState_ = e.state;
@@ -113,15 +112,14 @@ class SecondHand {
   struct Keys {
     bool up = false, down = false, left = false, right = false, strike = false;
   };
-  static constexpr int kTicksBetweenStrikes = 90;
-  static int Now() { return static_cast<int>(std::lround(g_tickClock / TICK_MS)); }
+  static constexpr int kPassesBetweenStrikes = 12;
 
   static void Steer(float dx, float dz, Keys& k) {
     const Arrows pad = ArrowsToward(dx, dz);
     k.up = pad.up, k.down = pad.down, k.left = pad.left, k.right = pad.right;
   }
 
-  int lastStrike_ = 0;
+  int sinceStrike_ = 0;
   int lastState_ = -1;
 };
 

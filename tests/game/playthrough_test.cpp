@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/stages/stage_graph.h"
+#include "careful_driver.h"
 #include "playthrough_support.h"
 #include "shared/options.h"
 #include "shared/player.h"
@@ -21,13 +22,17 @@ namespace {
 
 const std::string& Content() { return gamerun::ContentFolder(VDV_BINARY_DIR); }
 
-// Each read of the clock moves it by 500 ms: thirty battle ticks and one
-// frame per idle pass, as on a very slow machine; the players' hands still
-// press their keys tick by tick. A timed game's HUD reads the clock once more
-// per frame, so its step is half.
+// One player: each read of the clock moves it by 500 ms, thirty battle ticks
+// and one frame per idle pass, as on a very slow machine, while the player's
+// hand still keys in tick by tick. A timed game's HUD reads the clock once
+// more per frame, so its step is half.
 constexpr uint32_t kClockStep = 500;
 constexpr uint32_t kTimedClockStep = 250;
-constexpr int kPassLimit = 20000;
+constexpr int kPassLimit = 6000;
+// Two players: the hands key in once per idle pass, so the clock moves by
+// 125 ms, seven or eight ticks, few enough for a double tap to make a run.
+constexpr uint32_t kPassClockStep = 125;
+constexpr int kTwoPlayerPassLimit = 20000;
 constexpr uint32_t kDefaultBestTime = 3600000;
 const std::vector<std::string> kNormalExit = {"正常に終了しました。"};
 
@@ -79,7 +84,8 @@ class Playthrough : public ::testing::Test {
   // Plays `route` from the title to the ending and checks the way it went.
   gamerun::Journey PlayRoute(const Route& route) {
     gamerun::TitleHand title(route.difficulty, MENU_ONE_PLAYER);
-    gamerun::BattleDriver player;
+    gamerun::CarefulDriver player;
+    bool struck = false;
     player.runs = true;
     player.exitFor = [&route](int stage) {
       const auto it = route.exits.find(stage);
@@ -94,7 +100,8 @@ class Playthrough : public ::testing::Test {
         [&] {
           // The first zonbis are let come until one has struck: the weight
           // of a zonbi's blow at the difficulty.
-          player.fights = g_stageIndex != 1 || g_playerHp < g_playerMaxHp;
+          struck = struck || (g_stageIndex == 1 && g_playerHp < g_playerMaxHp);
+          player.fights = g_stageIndex != 1 || struck;
           player.Step();
         });
     EXPECT_EQ(j.exitCode, 0);
@@ -115,22 +122,22 @@ class Playthrough : public ::testing::Test {
   std::unique_ptr<gamerun::Run> run_;
 };
 
-// The one-player routes take several minutes each in the sanitizer build, far
-// beyond a test's share of the suite, so they run only when asked for:
-//   ./tests/game_tests --gtest_also_run_disabled_tests --gtest_filter='Playthrough.*'
 // Only a game at difficulty 2 is timed: the others keep the default best time.
-TEST_F(Playthrough, DISABLED_DifficultyZeroFromTheTitleToTheEnding) {
+TEST_F(Playthrough, DifficultyZeroFromTheTitleToTheEnding) {
   PlayRoute(kRoutes[0]);
   EXPECT_EQ(gamerun::KeptBestTime(), kDefaultBestTime);
 }
 
-TEST_F(Playthrough, DISABLED_DifficultyOneFromTheTitleToTheEnding) {
+TEST_F(Playthrough, DifficultyOneFromTheTitleToTheEnding) {
   PlayRoute(kRoutes[1]);
   EXPECT_EQ(gamerun::KeptBestTime(), kDefaultBestTime);
 }
 
 // The timed game's clear time goes into "se.dat", and the next run of the
 // program starts with it as its best time.
+// Not yet won: the careful player meets game over in stage 6 (two deaths and
+// a devil, whose first attack strikes twice), so the route runs only when
+// asked for: --gtest_also_run_disabled_tests --gtest_filter='Playthrough.*'
 TEST_F(Playthrough, DISABLED_DifficultyTwoKeepsItsClearTimeForTheNextRun) {
   PlayRoute(kRoutes[2]);
   const int64_t kept = gamerun::KeptBestTime();
@@ -162,17 +169,12 @@ TEST_F(Playthrough, TwoPlayersToTheEnding) {
   player.runs = true;
   player.exitFor = [](int) { return static_cast<int>(EXIT_FAR); };
   bool p2Polled = false;
-  const gamerun::Journey j = gamerun::PlayWholeGame(
-      *run_, kClockStep, kPassLimit,
-      [&] {
-        title.Step();
-        if (g_sceneIndex != SCENE_BATTLE) player.Step(), second.Step();
-      },
-      [&] {
-        player.Step();
-        second.Step();
-        p2Polled = p2Polled || g_input.p2 != 0;
-      });
+  const gamerun::Journey j = gamerun::PlayWholeGame(*run_, kPassClockStep, kTwoPlayerPassLimit, [&] {
+    title.Step();
+    player.Step();
+    second.Step();
+    p2Polled = p2Polled || g_input.p2 != 0;
+  });
   EXPECT_EQ(j.exitCode, 0);
   EXPECT_EQ(g_twoPlayer, 1);
   EXPECT_EQ(j.stages, (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 10, 14, 17, 19, 20, 21, 22}));
