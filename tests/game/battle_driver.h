@@ -28,6 +28,7 @@
 #include "shared/scene.h"
 #include "shared/stages.h"
 #include "shared/title.h"
+#include "battle_sight.h"
 #include "stage_paths.h"
 
 namespace gamerun {
@@ -247,20 +248,6 @@ class BattleDriver {
     return s;
   }
 
-  // Ticks until an attack's blow lands, from the enemy's animation time.
-  static int TicksToBlow(const EnemySlot& e) {
-    // From the lunge on, each tick adds its extra 0.1.
-    float lunge = 33.0f, blow = 35.6f;
-    if (e.kind == ENEMY_KIND_DEVIL && e.state == ENEMY_ATTACK1) lunge = 32.0f, blow = 32.6f;
-    if (e.kind == ENEMY_KIND_SATAN && e.state == ENEMY_ATTACK1) lunge = 32.0f, blow = 31.6f;
-    if (e.state == ENEMY_ATTACK2) lunge = 43.0f, blow = 45.6f;
-    if (e.state == ENEMY_ATTACK3) lunge = 53.0f, blow = 55.6f;
-    const float t = e.animTime;
-    if (t >= blow) return 0;
-    if (t >= lunge) return static_cast<int>((blow - t) / 0.2f);
-    if (blow <= lunge) return static_cast<int>((blow - t) / 0.1f);
-    return static_cast<int>((lunge - t) / 0.1f + (blow - lunge) / 0.2f);
-  }
 
   // The combo's buttons in order: each cut reads its own slot of the queue,
   // and a tap counts when its button is let go, so one button is let go as
@@ -338,31 +325,6 @@ class BattleDriver {
 
   // --- what the player sees -------------------------------------------------
 
-  static bool CanAct() {
-    return g_playerState == PLAYER_STAND || g_playerState == PLAYER_WALK || g_playerState == PLAYER_RUN;
-  }
-  static bool InCombo() { return g_playerState >= PLAYER_SLASH_A1 && g_playerState <= PLAYER_FINISHER; }
-  // A tap waiting in the first slot, not yet taken up by a cut.
-  static bool Queued() { return g_commandQueue[0] != COMMAND_NONE && g_commandQueue[0] != COMMAND_USED; }
-  static bool Boss(const EnemySlot& e) { return e.kind == ENEMY_KIND_DEMON || e.kind == ENEMY_KIND_SATAN; }
-  static bool SpellRunning(int record) { return g_effects[record].state > 0 && g_effects[record].state < 100; }
-  static bool Standing(const EnemySlot& e) {
-    return e.active && e.frame && e.hp >= 0 && e.state != ENEMY_VANISH;
-  }
-  static bool Hittable(const EnemySlot& e) {
-    return Standing(e) && e.guardTicks == 0 && (e.animTime < 24.0f || e.animTime > 30.0f);
-  }
-  static bool Attacking(const EnemySlot& e) {
-    return e.state == ENEMY_ATTACK1 || e.state == ENEMY_ATTACK2 || e.state == ENEMY_ATTACK3;
-  }
-  // Whether the attack's blow is still to come: its hit window, or the flight
-  // of what it throws, has not passed.
-  static bool BlowToCome(const EnemySlot& e) {
-    if (e.state == ENEMY_ATTACK1) return e.animTime < (e.kind == ENEMY_KIND_SATAN ? 37.5f : 36.5f);
-    if (e.state == ENEMY_ATTACK2) return Boss(e) || e.animTime < 46.5f;
-    if (e.kind == ENEMY_KIND_DEVIL || e.kind == ENEMY_KIND_SATAN) return true;
-    return e.animTime < 57.5f;
-  }
   // How far an attack reaches from where the enemy stands when it begins:
   // its attack point, the point's reach and the lunge.
   static float AttackReach(const EnemySlot& e) {
@@ -400,11 +362,6 @@ class BattleDriver {
     return threat;
   }
 
-  static bool FacesPlayer(const EnemySlot& e) {
-    D3DVECTOR at{};
-    g_playerModelFrame->GetPosition(e.frame, &at);
-    return at.z < 0.0f && std::fabs(at.x) < 1.0f;
-  }
 
   static bool InFrontOf(const EnemySlot& e) {
     D3DVECTOR at{};
@@ -428,22 +385,7 @@ class BattleDriver {
     return best;
   }
 
-  // A lying treasure the player can take: always a hidden one, a book while
-  // the stock has room, a leaf or medicine while the bar has.
-  static int WantedTreasure() {
-    bool barRoom = false;
-    for (int s = 0; s < 5; ++s) barRoom = barRoom || g_itemSlots[s] == ITEM_NONE;
-    for (int t = 0; t < 2; ++t) {
-      const TreasureSlot& treasure = g_treasureSlots[t];
-      if (!treasure.active || treasure.taken || !treasure.frame) continue;
-      if (treasure.special > 0) return t;
-      if (treasure.kind == ITEM_BOOK ? g_spellStock < 5 : barRoom) return t;
-    }
-    return -1;
-  }
 
-  // How open the ground is around a spot: its distance from the square's edge.
-  static float Room(float x, float z) { return std::fmin(std::fmin(x, 16 - x), std::fmin(z, 16 - z)); }
 
   bool Facing(float dx, float dz) const {
     D3DVECTOR dir{}, up{};
@@ -453,12 +395,6 @@ class BattleDriver {
     return (-dir.x * dx - dir.z * dz) / length > 0.9f;  // the model looks along its -z
   }
 
-  static D3DVECTOR Position(IDirect3DRMFrame* frame) {
-    D3DVECTOR p{};
-    frame->GetPosition(g_sceneFrame, &p);
-    return p;
-  }
-  static D3DVECTOR Position(IDirect3DRMFrame2* frame) { return Position(static_cast<IDirect3DRMFrame*>(frame)); }
 
   // --- moving ---------------------------------------------------------------
 
@@ -523,7 +459,6 @@ class BattleDriver {
     Hold('W', held_.itemRight);
   }
 
-  static void Hold(int key, bool held) { platform::hooks::SetKeyHeld(key, held); }
 
   // B, A, B, A, B strikes hardest and ends in the finisher that knocks down;
   // A, A, A lands soonest, each cut close on the one before.

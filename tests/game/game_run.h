@@ -32,7 +32,15 @@ namespace gamerun {
 class ScriptedBackend : public platform::HeadlessBackend {
  public:
   std::function<void(ScriptedBackend&, int pump)> script;
+  // Runs just before the game reads the keyboard: a hand that plays tick by
+  // tick sets its keys here, as the battle polls them once per tick.
+  std::function<void()> beforeKeyboardRead;
   int pumps = 0;
+
+  void ReadKeyboard(uint8_t state[256]) override {
+    if (beforeKeyboardRead) beforeKeyboardRead();
+    platform::HeadlessBackend::ReadKeyboard(state);
+  }
 
   void PumpEvents(std::vector<platform::KeyEvent>& keyEvents, bool& closeRequested) override {
     if (script) script(*this, pumps);

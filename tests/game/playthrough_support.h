@@ -142,13 +142,13 @@ struct Journey {
   std::vector<std::string> boxes;
 };
 
-// One game from WinMain: `title` and the keys of each pass decided by
-// `step`; the ending's picture is waited out with a pressed key, and Esc
-// goes down once the title is back after the ending or game over, or at
-// `passLimit`. In the stages of `heldFull` HP is put back to full after
-// every idle pass (the blows are still counted).
+// One game from WinMain: the keys of each idle pass decided by `step`, and
+// in the battle those of each tick by `tick`, run just before the battle
+// polls the keys; the ending's picture is waited out with a pressed key, and
+// Esc goes down once the title is back after the ending or game over, or at
+// `passLimit`.
 inline Journey PlayWholeGame(Run& run, uint32_t clockStep, int passLimit, const std::function<void()>& step,
-                             const std::set<int>& heldFull = {}) {
+                             const std::function<void()>& tick = {}) {
   Journey j;
   ResetTitle();
   g_animFrameCounter = 0;  // frames are numbered from 0 in a fresh program
@@ -172,7 +172,6 @@ inline Journey PlayWholeGame(Run& run, uint32_t clockStep, int passLimit, const 
       for (const EnemySlot& e : g_enemySlots) onlyZonbis = onlyZonbis && (!e.active || e.kind == ENEMY_KIND_ZONBI);
       if (onlyZonbis) j.firstZonbiBlow = lastHp - g_playerHp;
     }
-    if (battle && heldFull.count(g_stageIndex) && g_playerHp > 0) g_playerHp = g_playerMaxHp;
     if (battle) lastHp = g_playerHp;
     j.ending = j.ending || g_sceneIndex == SCENE_ENDING;
     j.gameOver = j.gameOver || g_sceneIndex == SCENE_GAME_OVER;
@@ -187,7 +186,16 @@ inline Journey PlayWholeGame(Run& run, uint32_t clockStep, int passLimit, const 
     if (g_sceneIndex == SCENE_GAME_OVER || g_sceneIndex == SCENE_ENDING)
       platform::hooks::SetKeyHeld('X', pass % 8 < 4);
   };
+  // The battle reads the keys once per tick, and the frame-rate meter once
+  // per frame, after the ticks: the first read after a tick decides.
+  double decidedAt = -1;
+  run.backend().beforeKeyboardRead = [&] {
+    if (!tick || escaped || g_sceneIndex != SCENE_BATTLE || g_tickClock == decidedAt) return;
+    decidedAt = g_tickClock;
+    tick();
+  };
   j.exitCode = run.RunWinMain();
+  run.backend().beforeKeyboardRead = nullptr;
   for (const auto& box : platform::hooks::MessageBoxes()) j.boxes.push_back(box.text);
   return j;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/stages/stage_graph.h"
+#include "careful_driver.h"
 #include "playthrough_support.h"
 #include "shared/options.h"
 #include "shared/player.h"
@@ -21,12 +22,17 @@ namespace {
 
 const std::string& Content() { return gamerun::ContentFolder(VDV_BINARY_DIR); }
 
-// Each read of the clock moves it by 125 ms: seven or eight battle ticks and
-// one frame per idle pass, few enough ticks for a double tap to make a run.
-// A timed game's HUD reads the clock once more per frame, so its step is half.
-constexpr uint32_t kClockStep = 125;
-constexpr uint32_t kTimedClockStep = 62;
-constexpr int kPassLimit = 20000;
+// One player: each read of the clock moves it by 500 ms, thirty battle ticks
+// and one frame per idle pass, as on a very slow machine, while the player's
+// hand still keys in tick by tick. A timed game's HUD reads the clock once
+// more per frame, so its step is half.
+constexpr uint32_t kClockStep = 500;
+constexpr uint32_t kTimedClockStep = 250;
+constexpr int kPassLimit = 6000;
+// Two players: the hands key in once per idle pass, so the clock moves by
+// 125 ms, seven or eight ticks, few enough for a double tap to make a run.
+constexpr uint32_t kPassClockStep = 125;
+constexpr int kTwoPlayerPassLimit = 20000;
 constexpr uint32_t kDefaultBestTime = 3600000;
 const std::vector<std::string> kNormalExit = {"正常に終了しました。"};
 
@@ -36,7 +42,6 @@ struct Route {
   std::map<int, int> exits;  // the side each stage of two exits is left by
   std::vector<int> stages;   // the stages walked, in order
   std::map<int, int> spellOnLeaving;  // stages with a hidden treasure: the spell kind taken from it
-  std::set<int> hpHeldFull;  // stages in which HP is held full (see below)
 };
 
 // HP a zonbi's blow takes at each difficulty: its attack scaled by 0.7, 0.85
@@ -46,31 +51,22 @@ constexpr int kZonbiBlow[3] = {1, 3, 5};
 // Stage 2 left by the left exit and by the far one, 8 likewise, 10 by the far
 // exit and by the right one, 13 by the left exit (into the side stage 23) and
 // by the far one: the three routes enter every stage from 0 to 23.
-//
-// HP is held full in every stage of these routes: the scripted player cuts
-// down zonbis, deaths and devils, but it loses more to a demon than 100 HP at
-// every difficulty, and at difficulty 2 it loses more than that to the three
-// zonbis of stages 2 and 3. The blows still land and are counted.
-const std::set<int> kEveryStage = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
 const Route kRoutes[] = {
     {"difficulty 0 by the left of 2 and 8, the far exit of 10",
      0,
      {{2, EXIT_LEFT}, {8, EXIT_LEFT}, {10, EXIT_FAR}},
      {0, 1, 2, 3, 5, 6, 7, 8, 9, 11, 10, 14, 17, 19, 20, 21, 22},
-     {{3, SPELL_THUNDER}, {9, SPELL_HEAL}},
-     kEveryStage},
+     {{3, SPELL_THUNDER}, {9, SPELL_HEAL}}},
     {"difficulty 1 by the far exits of 2 and 8, the right of 10, the left of 13",
      1,
      {{2, EXIT_FAR}, {8, EXIT_FAR}, {10, EXIT_RIGHT}, {13, EXIT_LEFT}},
      {0, 1, 2, 4, 5, 6, 7, 8, 10, 12, 13, 23, 15, 16, 17, 19, 20, 21, 22},
-     {{16, SPELL_FIRE}},
-     kEveryStage},
+     {{16, SPELL_FIRE}}},
     {"difficulty 2 by the left of 2, the far exit of 8, the right of 10, the far exit of 13",
      2,
      {{2, EXIT_LEFT}, {8, EXIT_FAR}, {10, EXIT_RIGHT}, {13, EXIT_FAR}},
      {0, 1, 2, 3, 5, 6, 7, 8, 10, 12, 13, 18, 17, 19, 20, 21, 22},
-     {{3, SPELL_THUNDER}, {18, SPELL_EXPLOSION}},
-     kEveryStage},
+     {{3, SPELL_THUNDER}, {18, SPELL_EXPLOSION}}},
 };
 
 class Playthrough : public ::testing::Test {
@@ -88,7 +84,8 @@ class Playthrough : public ::testing::Test {
   // Plays `route` from the title to the ending and checks the way it went.
   gamerun::Journey PlayRoute(const Route& route) {
     gamerun::TitleHand title(route.difficulty, MENU_ONE_PLAYER);
-    gamerun::BattleDriver player;
+    gamerun::CarefulDriver player;
+    bool struck = false;
     player.runs = true;
     player.exitFor = [&route](int stage) {
       const auto it = route.exits.find(stage);
@@ -98,9 +95,15 @@ class Playthrough : public ::testing::Test {
         *run_, route.difficulty == 2 ? kTimedClockStep : kClockStep, kPassLimit,
         [&] {
           title.Step();
-          player.Step();
+          if (g_sceneIndex != SCENE_BATTLE) player.Step();
         },
-        route.hpHeldFull);
+        [&] {
+          // The first zonbis are let come until one has struck: the weight
+          // of a zonbi's blow at the difficulty.
+          struck = struck || (g_stageIndex == 1 && g_playerHp < g_playerMaxHp);
+          player.fights = g_stageIndex != 1 || struck;
+          player.Step();
+        });
     EXPECT_EQ(j.exitCode, 0);
     EXPECT_EQ(g_difficulty, route.difficulty);
     EXPECT_EQ(j.stages, route.stages);
@@ -119,22 +122,22 @@ class Playthrough : public ::testing::Test {
   std::unique_ptr<gamerun::Run> run_;
 };
 
-// The one-player routes take several minutes each in the sanitizer build, far
-// beyond a test's share of the suite, so they run only when asked for:
-//   ./tests/game_tests --gtest_also_run_disabled_tests --gtest_filter='Playthrough.*'
 // Only a game at difficulty 2 is timed: the others keep the default best time.
-TEST_F(Playthrough, DISABLED_DifficultyZeroFromTheTitleToTheEnding) {
+TEST_F(Playthrough, DifficultyZeroFromTheTitleToTheEnding) {
   PlayRoute(kRoutes[0]);
   EXPECT_EQ(gamerun::KeptBestTime(), kDefaultBestTime);
 }
 
-TEST_F(Playthrough, DISABLED_DifficultyOneFromTheTitleToTheEnding) {
+TEST_F(Playthrough, DifficultyOneFromTheTitleToTheEnding) {
   PlayRoute(kRoutes[1]);
   EXPECT_EQ(gamerun::KeptBestTime(), kDefaultBestTime);
 }
 
 // The timed game's clear time goes into "se.dat", and the next run of the
 // program starts with it as its best time.
+// Not yet won: the careful player meets game over in stage 6 (two deaths and
+// a devil, whose first attack strikes twice), so the route runs only when
+// asked for: --gtest_also_run_disabled_tests --gtest_filter='Playthrough.*'
 TEST_F(Playthrough, DISABLED_DifficultyTwoKeepsItsClearTimeForTheNextRun) {
   PlayRoute(kRoutes[2]);
   const int64_t kept = gamerun::KeptBestTime();
@@ -166,7 +169,7 @@ TEST_F(Playthrough, TwoPlayersToTheEnding) {
   player.runs = true;
   player.exitFor = [](int) { return static_cast<int>(EXIT_FAR); };
   bool p2Polled = false;
-  const gamerun::Journey j = gamerun::PlayWholeGame(*run_, kClockStep, kPassLimit, [&] {
+  const gamerun::Journey j = gamerun::PlayWholeGame(*run_, kPassClockStep, kTwoPlayerPassLimit, [&] {
     title.Step();
     player.Step();
     second.Step();
