@@ -30,7 +30,12 @@ namespace hooks = platform::hooks;
 
 constexpr int64_t kTicksPerMinute = 3600;      // 60 s of 16.66 ms ticks, near enough
 constexpr int64_t kPassesWithoutChange = 40000;  // no scene or stage change in this long: stuck
-constexpr size_t kHeapSlackBytes = 4u << 20;
+// The title keeps the last stage's meshes loaded, and the stages' grounds
+// and maps differ by a few MB of heap, so a run that reaches heavier stages
+// later peaks higher without leaking; a leak shows as growth in the run's
+// second half, after most stages have been seen, which is held to 1 MB.
+constexpr size_t kHeapSlackBytes = 6u << 20;
+constexpr size_t kSecondHalfHeapSlackBytes = 1u << 20;
 constexpr long kResidentSlackKb = 4 << 10;
 constexpr int kAudioRate = 44100;
 constexpr int kMostAudioFramesPerPass = 8192;
@@ -177,6 +182,8 @@ int main(int argc, char** argv) {
   soak::MemoryPeak memory;
   soak::MemoryPeak firstMinute;
   bool haveFirstMinute = false;
+  soak::MemoryPeak halfway;
+  bool haveHalfway = false;
   TitleCounts titleCounts(options.verbose);
   std::vector<std::string> failures;
   bool escaped = false;
@@ -217,6 +224,10 @@ int main(int argc, char** argv) {
       if (!haveFirstMinute && tally.battleTicks >= kTicksPerMinute) {
         firstMinute = memory;
         haveFirstMinute = true;
+      }
+      if (!haveHalfway && tally.battleTicks >= options.ticks / 2) {
+        halfway = memory;
+        haveHalfway = true;
       }
       // The sound the mixer would have played since the last pass.
       const uint32_t now = hooks::Clock();
@@ -276,6 +287,8 @@ int main(int argc, char** argv) {
   if (!haveFirstMinute) failures.push_back("not even a minute of game time");
   if (haveFirstMinute && memory.heapBytes > firstMinute.heapBytes + kHeapSlackBytes)
     failures.push_back("the heap grew after the first minute");
+  if (haveHalfway && memory.heapBytes > halfway.heapBytes + kSecondHalfHeapSlackBytes)
+    failures.push_back("the heap grew in the second half");
   // Under AddressSanitizer the resident size holds the quarantine, the
   // redzones and pools kept per size of block: only the heap tells there.
   if (!soak::kUnderAddressSanitizer && haveFirstMinute && memory.residentKb > firstMinute.residentKb + kResidentSlackKb)
@@ -294,12 +307,12 @@ int main(int argc, char** argv) {
       "endings          %d\n"
       "returns to title %d (live objects compared on %d)\n"
       "live objects     %ld before WinMain, %ld besides faces on the title, %ld after WinMain\n"
-      "heap in use      peak %.2f MB after the first minute, %.2f MB after all\n"
+      "heap in use      peak %.2f MB after the first minute, %.2f MB halfway, %.2f MB after all\n"
       "resident size    peak %.1f MB after the first minute, %.1f MB after all%s\n",
       GameTime(tally.battleTicks).c_str(), tally.battleTicks, virtualMs / 60000.0, wallSeconds, frames,
       tally.passes, tally.stageEntries, stages.c_str(), tally.games, tally.twoPlayerGames, tally.practices,
       player.hops(), tally.gameOvers, tally.endings, tally.returnsToTitle, titleCounts.compared(),
-      liveAtStart, titleCounts.baseline(), liveAtEnd, firstMinute.heapBytes / 1048576.0, memory.heapBytes / 1048576.0,
+      liveAtStart, titleCounts.baseline(), liveAtEnd, firstMinute.heapBytes / 1048576.0, halfway.heapBytes / 1048576.0, memory.heapBytes / 1048576.0,
       firstMinute.residentKb / 1024.0, memory.residentKb / 1024.0,
       soak::kUnderAddressSanitizer ? " (not checked under AddressSanitizer)" : "");
   if (options.verbose) std::printf("live objects on the title:\n%s", Describe(titleCounts.baselineKinds()).c_str());
