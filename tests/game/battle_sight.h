@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "battle/enemies/enemy_ai.h"
 #include "platform/d3drm.h"
 #include "platform/test_hooks.h"
 #include "platform/test_hooks_core.h"
@@ -30,6 +31,20 @@ inline int TicksToBlow(const EnemySlot& e) {
   if (t >= lunge) return static_cast<int>((blow - t) / 0.2f);
   if (blow <= lunge) return static_cast<int>((blow - t) / 0.1f);
   return static_cast<int>((lunge - t) / 0.1f + (blow - lunge) / 0.2f);
+}
+
+// Ticks until the enemy next chooses what to do: its AI keeps a choice for
+// 101 ticks, unless the choice was to try an attack or to guard, or a blow
+// struck it.
+// A choice comes at once when it stands again after an attack or a blow;
+// 0 too while it does either, for it may end at any tick.
+inline int TicksToDecision(int slot) {
+  const EnemySlot& e = g_enemySlots[slot];
+  if (e.state != ENEMY_STAND && e.state != ENEMY_WALK) return 0;
+  if (g_enemyRethink[slot] || e.aiTimer == 0) return 0;
+  const int action = g_enemyAction[slot];
+  if (action >= AI_TRY_ATTACK1) return 0;  // an attack tried, or a guard: again at the next tick
+  return 102 - e.aiTimer;
 }
 
 inline bool CanAct() {

@@ -95,7 +95,9 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
     // player cuts at one that reels from a blow, that is busy with an attack
     // it cannot turn out of, or from right behind it, where it turns slowest.
     const bool reeling = e.state == ENEMY_HURT || e.state == ENEMY_STAGGER;
-    const bool open = reeling || shielded || stops || Behind(e) || (Attacking(e) && !Ahead(e));
+    // Nor can it start a blow before it next chooses what to do.
+    const bool calm = TicksToDecision(target) > kCalmTicks;
+    const bool open = reeling || shielded || stops || calm || Behind(e) || (Attacking(e) && !Ahead(e));
     const bool safe = shielded || SafeToCut(target);
     if (!free) {
       if ((threat >= 0 && !stops) || !safe || !open) {
@@ -184,6 +186,7 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
     for (int s = 0; s < 3; ++s) {
       const EnemySlot& e = g_enemySlots[s];
       if (s == spared || !Standing(e) || (e.state != ENEMY_STAND && e.state != ENEMY_WALK)) continue;
+      if (TicksToDecision(s) > kDecisionMargin) continue;  // busy with what it chose: no blow before then
       D3DVECTOR at{};
       g_playerModelFrame->GetPosition(e.frame, &at);
       const float d = std::hypot(at.x, at.z);
@@ -342,31 +345,54 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   // from where the blow lands and across the enemy's front without backing
   // into a wall.
   void Flee(int slot, Spot blow, bool thrown, bool runs) {
+    // Once on its way the player keeps to it for a while: turning at every
+    // tick to the way that scores best just then gets it nowhere.
+    const bool keep = slot == fleeSlot_ && now_ < fleeUntil_;
+    if (!keep || FleeScore(slot, blow, thrown, fleeX_, fleeZ_) < kFleeGiveUpScore) {
+      float best = -1e9f;
+      for (int k = 0; k < 8; ++k) {
+        const float angle = 0.7853982f * static_cast<float>(k);
+        const float dx = std::cos(angle), dz = std::sin(angle);
+        const float score = FleeScore(slot, blow, thrown, dx, dz);
+        if (score > best) best = score, fleeX_ = dx, fleeZ_ = dz;
+      }
+      fleeSlot_ = slot, fleeUntil_ = now_ + kFleeKeepTicks;
+    }
+    Walk(fleeX_, fleeZ_);
+    if (runs) RunIfWalking();  // the double tap loses a tick's step
+  }
+
+  // How well a way (dx, dz) gets out of a blow that lands at `blow`: far
+  // from it and across the enemy's front, without backing into a wall, a
+  // cliff or another enemy.
+  float FleeScore(int slot, Spot blow, bool thrown, float dx, float dz) const {
     const Spot front = Front(g_enemySlots[slot]);
     float ax = me_.x - blow.x, az = me_.z - blow.z;
     const float length = std::hypot(ax, az);
     if (length < 1e-3f) ax = 1, az = 0;
     else ax /= length, az /= length;
-    float bestX = ax, bestZ = az, best = -1e9f;
-    for (int k = 0; k < 8; ++k) {
-      const float angle = 0.7853982f * static_cast<float>(k);
-      const float dx = std::cos(angle), dz = std::sin(angle);
-      const float away = dx * ax + dz * az;
-      const float across = std::fabs(dx * front.z - dz * front.x);
-      const Spot ahead{me_.x + dx * 1.5f, me_.z + dz * 1.5f};
-      const float room = Room(ahead.x, ahead.z);
-      // What is thrown flies on along the enemy's front: only going across it helps.
-      float score = (thrown ? 0.2f : 1.0f) * away + 1.2f * across + (room < 1.0f ? room * 2.0f - 2.0f : 0.0f);
-      if (!StagePaths::For(g_stageIndex).Straight({me_.x, me_.z}, ahead)) score -= 3.0f;  // a cliff in the way
-      for (int other = 0; other < 3; ++other) {
-        if (other == slot || !Standing(g_enemySlots[other])) continue;
-        const D3DVECTOR q = Position(g_enemySlots[other].frame);
-        if (std::hypot(q.x - ahead.x, q.z - ahead.z) < 1.2f) score -= 1.5f;  // into another's arms
-      }
-      if (score > best) best = score, bestX = dx, bestZ = dz;
+    const float away = dx * ax + dz * az;
+    // Across the front to the side the player is on already: the other way
+    // it crosses the line of the blow.
+    D3DVECTOR at{};
+    g_playerModelFrame->GetPosition(g_enemySlots[slot].frame, &at);
+    const float side = at.x >= 0 ? 1.0f : -1.0f;
+    const float outward = (-dx * front.z + dz * front.x) * side;  // the enemy frame's +x is its front turned a quarter
+    const float across = std::fabs(at.x) < 0.15f ? std::fabs(outward) : outward;
+    const Spot ahead{me_.x + dx * 1.5f, me_.z + dz * 1.5f};
+    const float room = Room(ahead.x, ahead.z);
+    // What is thrown flies on along the enemy's front: only going across it helps.
+    float score = (thrown ? 0.2f : 1.0f) * away + 1.2f * across + (room < 1.0f ? room * 2.0f - 2.0f : 0.0f);
+    if (!StagePaths::For(g_stageIndex).Straight({me_.x, me_.z}, ahead)) score -= 3.0f;  // a cliff in the way
+    // Bodies stop the player: into another's arms, or against the enemy itself.
+    const Spot step{me_.x + dx * 0.6f, me_.z + dz * 0.6f};
+    for (int other = 0; other < 3; ++other) {
+      if (!Standing(g_enemySlots[other])) continue;
+      const D3DVECTOR q = Position(g_enemySlots[other].frame);
+      if (std::hypot(q.x - step.x, q.z - step.z) < 1.0f) score -= 2.0f;
+      else if (other != slot && std::hypot(q.x - ahead.x, q.z - ahead.z) < 1.2f) score -= 1.5f;
     }
-    Walk(bestX, bestZ);
-    if (runs) RunIfWalking();  // the double tap loses a tick's step
+    return score;
   }
 
   // --- what the player sees -------------------------------------------------
@@ -448,8 +474,11 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   int OtherFacingPlayer(int target) const {
     for (int s = 0; s < 3; ++s) {
       const EnemySlot& e = g_enemySlots[s];
-      if (s == target || !Standing(e) || e.state == ENEMY_HURT || e.state == ENEMY_STAGGER) continue;
-      if (Attacking(e) && !BlowToCome(e)) continue;
+      if (s == target || !Standing(e)) continue;
+      // One that stands again after a blow or its own attack chooses at
+      // once; one busy with what it chose cannot start a blow before the
+      // cut is over.
+      if (TicksToDecision(s) > kCalmOthersTicks) continue;
       const D3DVECTOR p = Position(e.frame);
       if (std::hypot(p.x - me_.x, p.z - me_.z) < Reach(e) + 0.8f && MayFacePlayer(e)) return s;
     }
@@ -554,6 +583,13 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   static constexpr float kMostHold = 3.5f;
   static constexpr float kBlowMargin = 0.6f;  // kept between the player and a blow's reach
   static constexpr int kRunTryTicks = 60;
+  static constexpr int kFleeKeepTicks = 10;
+  // An enemy that chooses again no sooner than this cannot start a blow
+  // before the player has got out of the way of one.
+  static constexpr int kDecisionMargin = 12;
+  static constexpr int kCalmTicks = 40;  // time enough to close in and land a cut
+  static constexpr int kCalmOthersTicks = 70;  // time enough for the longest cut, followed up
+  static constexpr float kFleeGiveUpScore = -1.0f;  // the way kept has turned into a wall or a cliff
   static constexpr int kNotWalking = 1 << 30;
 
   const char* combo_ = kQuickCombo;
@@ -565,6 +601,8 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   int sidestepUntil_ = 0;
   int stuckTimes_ = 0;
   int walkingSince_ = kNotWalking;
+  int fleeSlot_ = -1, fleeUntil_ = 0;
+  float fleeX_ = 1, fleeZ_ = 0;  // the way out of a blow being kept to
   bool inBattle_ = false;
 };
 
