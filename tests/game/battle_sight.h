@@ -3,9 +3,11 @@
 // where things stand; plus holding a key. Shared by the scripted players.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/enemies/enemy_ai.h"
+#include "battle/enemies/enemy_states.h"
 #include "platform/d3drm.h"
 #include "platform/test_hooks.h"
 #include "platform/test_hooks_core.h"
@@ -33,13 +35,28 @@ inline int TicksToBlow(const EnemySlot& e) {
   return static_cast<int>((lunge - t) / 0.1f + (blow - lunge) / 0.2f);
 }
 
+// Ticks until an enemy reeling from a blow stands again: a flinch goes up
+// to 22 and back down to 20, a long reaction or a fall runs on to 30, a
+// stagger loops for its count and then plays on to 19.
+inline int TicksToRecover(int slot) {
+  const EnemySlot& e = g_enemySlots[slot];
+  const float t = e.animTime;
+  if (e.state == ENEMY_STAGGER)
+    return std::max(0, 200 - g_enemyStaggerTicks[slot]) + static_cast<int>(std::fmax(0.0f, 19.0f - t) / 0.05f);
+  if (e.state != ENEMY_HURT) return 0;
+  if (e.knockedDown || e.hitReaction) return static_cast<int>(std::fmax(0.0f, 30.0f - t) / 0.1f);
+  if (e.recovering) return static_cast<int>(std::fmax(0.0f, t - 20.0f) / 0.09f);
+  return static_cast<int>((std::fmax(0.0f, 22.0f - t) + 2.0f) / 0.09f);
+}
+
 // Ticks until the enemy next chooses what to do: its AI keeps a choice for
 // 101 ticks, unless the choice was to try an attack or to guard, or a blow
 // struck it.
-// A choice comes at once when it stands again after an attack or a blow;
-// 0 too while it does either, for it may end at any tick.
+// A choice comes at once when it stands again after a blow, or after an
+// attack: 0 while it attacks, for the attack may end at any tick.
 inline int TicksToDecision(int slot) {
   const EnemySlot& e = g_enemySlots[slot];
+  if (e.state == ENEMY_HURT || e.state == ENEMY_STAGGER) return TicksToRecover(slot);
   if (e.state != ENEMY_STAND && e.state != ENEMY_WALK) return 0;
   if (g_enemyRethink[slot] || e.aiTimer == 0) return 0;
   const int action = g_enemyAction[slot];

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include "battle/battle_scene.h"
@@ -79,6 +80,7 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   // --- what to do this pass -------------------------------------------------
 
   void Fight(int target, bool free) {
+    AimAtMedicine();
     const EnemySlot& e = g_enemySlots[target];
     const D3DVECTOR p = Position(e.frame);
     const float d = std::hypot(p.x - me_.x, p.z - me_.z);
@@ -94,7 +96,9 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
     // An enemy strikes only at what is in front of it and turns slowly: the
     // player cuts at one that reels from a blow, that is busy with an attack
     // it cannot turn out of, or from right behind it, where it turns slowest.
-    const bool reeling = e.state == ENEMY_HURT || e.state == ENEMY_STAGGER;
+    // A follow-up lands only after the cut under way is over.
+    const int lands = kCutLandsTicks;
+    const bool reeling = (e.state == ENEMY_HURT || e.state == ENEMY_STAGGER) && TicksToRecover(target) > lands;
     // Nor can it start a blow before it next chooses what to do.
     const bool calm = TicksToDecision(target) > kCalmTicks;
     const bool open = reeling || shielded || stops || calm || Behind(e) || (Attacking(e) && !Ahead(e));
@@ -105,7 +109,8 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
       }
     } else {
       if (threat >= 0 && !stops) {
-        Flee(threat, blow, Thrown(g_enemySlots[threat]), TicksToBlow(g_enemySlots[threat]) > 15);
+        if (NoWayOut(threat, blow) && GuardNow()) return;
+        Flee(threat, blow, Thrown(g_enemySlots[threat]), TicksToBlow(g_enemySlots[threat]) > kRunFromTicks);
         return;
       }
       if (threat >= 0 && !Queued() && !held_.a && !held_.b) combo_ = kQuickCombo;
@@ -172,9 +177,47 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
         return;
       }
     }
+    // The long combo holds the player for long: only when no other enemy
+    // is near enough to come at it meanwhile.
     if (free && !Queued() && !held_.a && !held_.b && g_commandQueue[0] == COMMAND_NONE && threat < 0)
-      combo_ = kLongCombo;
+      combo_ = Near(kLongComboClearance) <= 1 ? kLongCombo : kQuickCombo;
     Combo(combo_);
+  }
+
+  // A blow about to land on the player wherever it runs: one that strikes
+  // within a few ticks with the player well inside its reach, or the
+  // satan's cone blast.
+  bool NoWayOut(int slot, Spot blow) const {
+    const EnemySlot& e = g_enemySlots[slot];
+    if (!Attacking(e) || TicksToBlow(e) > kNoWayOutTicks) return false;
+    if (e.kind == ENEMY_KIND_SATAN && e.state == ENEMY_ATTACK3) return true;
+    return !Thrown(e) && std::hypot(blow.x - me_.x, blow.z - me_.z) < e.attackRadii[e.state - ENEMY_ATTACK1] + 0.5f;
+  }
+
+  // Out of harm's way for a while at once: a spell guards the player while
+  // it is cast, the medicine for longer.
+  bool GuardNow() {
+    if (g_playerGuardTicks > 0) return false;
+    if (g_spellStock > 0 && !SpellRunning(FX_THUNDER) && !SpellRunning(FX_EXPLOSION) && !SpellRunning(FX_FIRE)) {
+      keys_.spell = !held_.spell;
+      return true;
+    }
+    if (g_itemSlots[g_itemCursor] == ITEM_MEDI) {
+      keys_.item = !held_.item;
+      return true;
+    }
+    return false;
+  }
+
+  // Keeps the item cursor on the medicine, ready for a blow with no way out.
+  void AimAtMedicine() {
+    int medicine = -1;
+    for (int s = 0; s < 5; ++s)
+      if (g_itemSlots[s] == ITEM_MEDI && (medicine < 0 || std::abs(s - g_itemCursor) < std::abs(medicine - g_itemCursor)))
+        medicine = s;
+    if (medicine < 0 || medicine == g_itemCursor) return;
+    if (g_itemCursor < medicine) keys_.itemRight = !held_.itemRight;
+    else keys_.itemLeft = !held_.itemLeft;
   }
 
   // The nearest enemy, other than one that reels from a blow, that faces
@@ -185,7 +228,7 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
     float best = 1e9f;
     for (int s = 0; s < 3; ++s) {
       const EnemySlot& e = g_enemySlots[s];
-      if (s == spared || !Standing(e) || (e.state != ENEMY_STAND && e.state != ENEMY_WALK)) continue;
+      if (s == spared || !Standing(e) || Attacking(e)) continue;
       if (TicksToDecision(s) > kDecisionMargin) continue;  // busy with what it chose: no blow before then
       D3DVECTOR at{};
       g_playerModelFrame->GetPosition(e.frame, &at);
@@ -347,17 +390,22 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   void Flee(int slot, Spot blow, bool thrown, bool runs) {
     // Once on its way the player keeps to it for a while: turning at every
     // tick to the way that scores best just then gets it nowhere.
-    const bool keep = slot == fleeSlot_ && now_ < fleeUntil_;
-    if (!keep || FleeScore(slot, blow, thrown, fleeX_, fleeZ_) < kFleeGiveUpScore) {
+    // A way that gets the player nowhere is blocked: a hill's foot, or a body.
+    const bool kept = now_ < fleeUntil_ && now_ - fleeTick_ <= 2;
+    if (kept && std::hypot(me_.x - fleeFrom_.x, me_.z - fleeFrom_.z) < 0.03f * static_cast<float>(now_ - fleeTick_))
+      blockedX_ = fleeX_, blockedZ_ = fleeZ_, blockedUntil_ = now_ + kFleeKeepTicks, fleeUntil_ = 0;
+    if (!(now_ < fleeUntil_) || FleeScore(slot, blow, thrown, fleeX_, fleeZ_) < kFleeGiveUpScore) {
       float best = -1e9f;
       for (int k = 0; k < 8; ++k) {
         const float angle = 0.7853982f * static_cast<float>(k);
         const float dx = std::cos(angle), dz = std::sin(angle);
-        const float score = FleeScore(slot, blow, thrown, dx, dz);
+        float score = FleeScore(slot, blow, thrown, dx, dz);
+        if (now_ < blockedUntil_ && dx * blockedX_ + dz * blockedZ_ > 0.5f) score -= 3.0f;
         if (score > best) best = score, fleeX_ = dx, fleeZ_ = dz;
       }
-      fleeSlot_ = slot, fleeUntil_ = now_ + kFleeKeepTicks;
+      fleeUntil_ = now_ + kFleeKeepTicks;
     }
+    fleeTick_ = now_, fleeFrom_ = {me_.x, me_.z};
     Walk(fleeX_, fleeZ_);
     if (runs) RunIfWalking();  // the double tap loses a tick's step
   }
@@ -418,7 +466,10 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
         const D3DVECTOR point = Position(e.attackPoints[k]);
         const Spot front = Front(e);
         const float left = LungeLeft(e);
-        at = {point.x + front.x * left, point.z + front.z * left};
+        // The lunges sweep the blow along the front from where it is now:
+        // the nearest point of that sweep is the one to get away from.
+        const float along = std::fmin(std::fmax((me_.x - point.x) * front.x + (me_.z - point.z) * front.z, 0.0f), left);
+        at = {point.x + front.x * along, point.z + front.z * along};
         coming = std::hypot(at.x - me_.x, at.z - me_.z) < e.attackRadii[k] + 0.4f + kBlowMargin;
       }
       if (coming && d < nearest) {
@@ -584,9 +635,14 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   static constexpr float kBlowMargin = 0.6f;  // kept between the player and a blow's reach
   static constexpr int kRunTryTicks = 60;
   static constexpr int kFleeKeepTicks = 10;
+  static constexpr int kNoWayOutTicks = 5;
+  static constexpr int kRunFromTicks = 4;  // the double tap into a run pays when the blow is further off
+  static constexpr float kLongComboClearance = 6.0f;
   // An enemy that chooses again no sooner than this cannot start a blow
   // before the player has got out of the way of one.
   static constexpr int kDecisionMargin = 12;
+  static constexpr int kCutLandsTicks = 15;  // from the tap to a quick cut striking home
+  static constexpr int kFollowUpLandsTicks = 35;
   static constexpr int kCalmTicks = 40;  // time enough to close in and land a cut
   static constexpr int kCalmOthersTicks = 70;  // time enough for the longest cut, followed up
   static constexpr float kFleeGiveUpScore = -1.0f;  // the way kept has turned into a wall or a cliff
@@ -601,8 +657,11 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   int sidestepUntil_ = 0;
   int stuckTimes_ = 0;
   int walkingSince_ = kNotWalking;
-  int fleeSlot_ = -1, fleeUntil_ = 0;
+  int fleeUntil_ = 0, fleeTick_ = 0;
   float fleeX_ = 1, fleeZ_ = 0;  // the way out of a blow being kept to
+  Spot fleeFrom_{0, 0};
+  int blockedUntil_ = 0;
+  float blockedX_ = 0, blockedZ_ = 0;
   bool inBattle_ = false;
 };
 

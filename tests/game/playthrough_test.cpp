@@ -29,6 +29,7 @@ const std::string& Content() { return gamerun::ContentFolder(VDV_BINARY_DIR); }
 constexpr uint32_t kClockStep = 500;
 constexpr uint32_t kTimedClockStep = 250;
 constexpr int kPassLimit = 6000;
+constexpr int kTimedPassLimit = 16000;  // the timed game's passes cover half the ticks, and its fights are longer
 // Two players: the hands key in once per idle pass, so the clock moves by
 // 125 ms, seven or eight ticks, few enough for a double tap to make a run.
 constexpr uint32_t kPassClockStep = 125;
@@ -92,7 +93,7 @@ class Playthrough : public ::testing::Test {
       return it == route.exits.end() ? static_cast<int>(EXIT_FAR) : it->second;
     };
     const gamerun::Journey j = gamerun::PlayWholeGame(
-        *run_, route.difficulty == 2 ? kTimedClockStep : kClockStep, kPassLimit,
+        *run_, route.difficulty == 2 ? kTimedClockStep : kClockStep, route.difficulty == 2 ? kTimedPassLimit : kPassLimit,
         [&] {
           title.Step();
           if (g_sceneIndex != SCENE_BATTLE) player.Step();
@@ -135,8 +136,8 @@ TEST_F(Playthrough, DifficultyOneFromTheTitleToTheEnding) {
 
 // The timed game's clear time goes into "se.dat", and the next run of the
 // program starts with it as its best time.
-// Not yet won: the careful player meets game over in stage 6 (two deaths and
-// a devil, whose first attack strikes twice), so the route runs only when
+// Not yet won: the careful player gets as far as stage 19 (a demon and two
+// devils) or the final stage, and no further, so the route runs only when
 // asked for: --gtest_also_run_disabled_tests --gtest_filter='Playthrough.*'
 TEST_F(Playthrough, DISABLED_DifficultyTwoKeepsItsClearTimeForTheNextRun) {
   PlayRoute(kRoutes[2]);
