@@ -90,7 +90,8 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
     // While the thunder crackles no blow reaches the player.
     const bool shielded = g_effects[FX_THUNDER].state == 2;
     Spot blow{};
-    const int threat = shielded ? -1 : Threat(&blow);
+    IDirect3DRMFrame* line = nullptr;
+    const int threat = shielded ? -1 : Threat(&blow, &line);
     // A quick cut stops a blow that is slow enough in coming; else out of its way.
     const bool stops = threat == target && Hittable(e) && inReach && TicksToBlow(e) > 20;
     // An enemy strikes only at what is in front of it and turns slowly: the
@@ -110,7 +111,8 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
     } else {
       if (threat >= 0 && !stops) {
         if (NoWayOut(threat, blow) && GuardNow()) return;
-        Flee(threat, blow, Thrown(g_enemySlots[threat]), TicksToBlow(g_enemySlots[threat]) > kRunFromTicks);
+        Flee(threat, line, blow, Thrown(g_enemySlots[threat]) || line != static_cast<IDirect3DRMFrame*>(g_enemySlots[threat].frame),
+             TicksToBlow(g_enemySlots[threat]) > kRunFromTicks);
         return;
       }
       if (threat >= 0 && !Queued() && !held_.a && !held_.b) combo_ = kQuickCombo;
@@ -135,7 +137,7 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
         const EnemySlot& de = g_enemySlots[danger];
         const D3DVECTOR q = Position(de.frame);
         const Spot front = Front(de);
-        Flee(danger, {q.x + front.x * 1.2f, q.z + front.z * 1.2f}, false, true);
+        Flee(danger, de.frame, {q.x + front.x * 1.2f, q.z + front.z * 1.2f}, false, true);
         return;
       }
     }
@@ -387,19 +389,19 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   // Steps out of an attack's way: of eight ways, the one that gets farthest
   // from where the blow lands and across the enemy's front without backing
   // into a wall.
-  void Flee(int slot, Spot blow, bool thrown, bool runs) {
+  void Flee(int slot, IDirect3DRMFrame* line, Spot blow, bool thrown, bool runs) {
     // Once on its way the player keeps to it for a while: turning at every
     // tick to the way that scores best just then gets it nowhere.
     // A way that gets the player nowhere is blocked: a hill's foot, or a body.
     const bool kept = now_ < fleeUntil_ && now_ - fleeTick_ <= 2;
     if (kept && std::hypot(me_.x - fleeFrom_.x, me_.z - fleeFrom_.z) < 0.03f * static_cast<float>(now_ - fleeTick_))
       blockedX_ = fleeX_, blockedZ_ = fleeZ_, blockedUntil_ = now_ + kFleeKeepTicks, fleeUntil_ = 0;
-    if (!(now_ < fleeUntil_) || FleeScore(slot, blow, thrown, fleeX_, fleeZ_) < kFleeGiveUpScore) {
+    if (!(now_ < fleeUntil_) || FleeScore(slot, line, blow, thrown, fleeX_, fleeZ_) < kFleeGiveUpScore) {
       float best = -1e9f;
       for (int k = 0; k < 8; ++k) {
         const float angle = 0.7853982f * static_cast<float>(k);
         const float dx = std::cos(angle), dz = std::sin(angle);
-        float score = FleeScore(slot, blow, thrown, dx, dz);
+        float score = FleeScore(slot, line, blow, thrown, dx, dz);
         if (now_ < blockedUntil_ && dx * blockedX_ + dz * blockedZ_ > 0.5f) score -= 3.0f;
         if (score > best) best = score, fleeX_ = dx, fleeZ_ = dz;
       }
@@ -411,10 +413,10 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   }
 
   // How well a way (dx, dz) gets out of a blow that lands at `blow`: far
-  // from it and across the enemy's front, without backing into a wall, a
-  // cliff or another enemy.
-  float FleeScore(int slot, Spot blow, bool thrown, float dx, float dz) const {
-    const Spot front = Front(g_enemySlots[slot]);
+  // from it and across the front of `line` (the enemy, or what it threw),
+  // without backing into a wall, a cliff or another enemy.
+  float FleeScore(int slot, IDirect3DRMFrame* line, Spot blow, bool thrown, float dx, float dz) const {
+    const Spot front = Front(line);
     float ax = me_.x - blow.x, az = me_.z - blow.z;
     const float length = std::hypot(ax, az);
     if (length < 1e-3f) ax = 1, az = 0;
@@ -423,7 +425,7 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
     // Across the front to the side the player is on already: the other way
     // it crosses the line of the blow.
     D3DVECTOR at{};
-    g_playerModelFrame->GetPosition(g_enemySlots[slot].frame, &at);
+    g_playerModelFrame->GetPosition(line, &at);
     const float side = at.x >= 0 ? 1.0f : -1.0f;
     const float outward = (-dx * front.z + dz * front.x) * side;  // the enemy frame's +x is its front turned a quarter
     const float across = std::fabs(at.x) < 0.15f ? std::fabs(outward) : outward;
@@ -446,19 +448,24 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   // --- what the player sees -------------------------------------------------
 
   // The enemy whose blow is coming at the player, -1 when none; `from`
-  // gets where the blow lands.
-  int Threat(Spot* from = nullptr) const {
+  // gets where the blow lands, `line` the frame whose front it comes along.
+  int Threat(Spot* from = nullptr, IDirect3DRMFrame** line = nullptr) const {
     int threat = -1;
     float nearest = 1e9f;
     for (int s = 0; s < 3; ++s) {
       const EnemySlot& e = g_enemySlots[s];
       // A fireball or a bomb flies on after the attack that threw it.
-      const bool flying = Standing(e) && (s == 0 && Boss(e) ? EffectRunning(FX_FIREBALL) : EffectRunning(FX_BOMB + 1 + s));
+      const int record = s == 0 && Boss(e) ? FX_FIREBALL : FX_BOMB + 1 + s;
+      const bool flying = Standing(e) && EffectRunning(record) && g_effects[record].frame;
       if (!flying && (!Standing(e) || !Attacking(e) || !BlowToCome(e))) continue;
-      const D3DVECTOR p = Position(e.frame);
+      // In flight it keeps to the line it was thrown along, wherever the
+      // enemy turns meanwhile.
+      IDirect3DRMFrame* path = flying ? g_effects[record].frame : static_cast<IDirect3DRMFrame*>(e.frame);
+      const D3DVECTOR p = Position(path);
       const float d = std::hypot(p.x - me_.x, p.z - me_.z);
       Spot at{p.x, p.z};
-      bool coming = (flying || Thrown(e)) && d <= 8.0f && InLineOf(e);
+      const bool thrownAt = (flying || Thrown(e)) && d <= 8.0f && InLineOf(path);
+      bool coming = thrownAt;
       if (!coming) {
         // A blow strikes round its attack point where the lunges end.
         if (!Attacking(e) || !BlowToCome(e)) continue;
@@ -475,6 +482,7 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
       if (coming && d < nearest) {
         nearest = d, threat = s;
         if (from) *from = at;
+        if (line) *line = thrownAt ? path : static_cast<IDirect3DRMFrame*>(e.frame);
       }
     }
     return threat;
@@ -497,9 +505,10 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   }
 
   // The way an enemy faces, flat and of length 1 (its frame's -z).
-  static Spot Front(const EnemySlot& e) {
+  static Spot Front(const EnemySlot& e) { return Front(e.frame); }
+  static Spot Front(IDirect3DRMFrame* frame) {
     D3DVECTOR dir{}, up{};
-    e.frame->GetOrientation(g_sceneFrame, &dir, &up);
+    frame->GetOrientation(g_sceneFrame, &dir, &up);
     const float length = std::hypot(dir.x, dir.z);
     if (length < 1e-4f) return {0, 0};
     return {-dir.x / length, -dir.z / length};
@@ -559,10 +568,11 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   }
 
 
-  // Within the width of what an enemy throws ahead of it.
-  static bool InLineOf(const EnemySlot& e) {
+  // Within the width of what is thrown along the frame's front: an enemy
+  // about to throw, or a fireball or a bomb on the line it was thrown along.
+  static bool InLineOf(IDirect3DRMFrame* frame) {
     D3DVECTOR at{};
-    g_playerModelFrame->GetPosition(e.frame, &at);
+    g_playerModelFrame->GetPosition(frame, &at);
     return at.z < 0.5f && std::fabs(at.x) < 2.5f;
   }
 
