@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "backend/headless.h"
+#include "battle/battle_scene.h"
+#include "battle/enemies/enemy_ai.h"
+#include "battle/game_start.h"
 #include "content.h"
 #include "platform/test_hooks.h"
 #include "platform/test_hooks_core.h"
@@ -21,6 +24,8 @@
 #include "platform/winmain.h"
 #include "screens/title_intro.h"
 #include "screens/title_menu.h"
+#include "shared/enemies.h"
+#include "shared/input.h"
 #include "shared/scene.h"
 #include "shared/title.h"
 
@@ -189,6 +194,23 @@ inline void ResetTitle() {
   g_optionsState = 0;
   g_optionsCursor = 0;
   g_sceneIndex = 0;
+}
+
+// Puts back, as a program just loaded has them, the values that WinMain
+// leaves as it finds them and a game reads before it sets them: the title's
+// states (an earlier run may have quit anywhere), the frame-name counter, the
+// input words, and what a new game carries on from the last one on purpose:
+// the enemy slots with their AI's memory (a new enemy goes on with its slot's
+// last timer, action, rethink flag and hit-stop) and the light level the
+// opening fade-in starts from (0.3 after an ending or an Esc in play, where
+// no fade-out came).
+inline void ResetToProgramStart() {
+  ResetTitle();
+  g_animFrameCounter = 0;
+  g_input = InputState{};
+  for (EnemySlot& slot : g_enemySlots) slot = EnemySlot{};
+  for (int s = 0; s < 3; ++s) g_enemyRethink[s] = g_enemyAction[s] = 0;
+  g_lightLevel = 0.0f;
 }
 
 }  // namespace gamerun

@@ -150,9 +150,7 @@ struct Journey {
 inline Journey PlayWholeGame(Run& run, uint32_t clockStep, int passLimit, const std::function<void()>& step,
                              const std::function<void()>& tick = {}) {
   Journey j;
-  ResetTitle();
-  g_animFrameCounter = 0;  // frames are numbered from 0 in a fresh program
-  g_input = InputState{};  // a fresh process has it zeroed; WinMain leaves it as it finds it
+  ResetToProgramStart();  // what an earlier run in this process left
   platform::hooks::SetClockStepPerRead(clockStep);
   int lastHp = 0;
   bool escaped = false;
