@@ -212,10 +212,8 @@ Outcome Play(uint32_t clockStep, const std::function<bool(gamerun::ScriptedBacke
   gamerun::Run run(Content(), std::move(owned));
   EXPECT_TRUE(run.ok());
   if (!run.ok()) return out;
-  gamerun::ResetTitle();
-  g_animFrameCounter = 0;
+  gamerun::ResetToProgramStart();
   hooks::SetClockStepPerRead(clockStep);
-  g_input = InputState{};  // a fresh process has it zeroed; WinMain leaves it as it finds it
   std::remove("se.dat");
   backend->script = [&](gamerun::ScriptedBackend& b, int pass) {
     if (pass == 0) std::srand(1);  // WinMain seeded with the time

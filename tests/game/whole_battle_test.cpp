@@ -58,8 +58,7 @@ class WholeBattle : public ::testing::Test {
   void SetUp() override {
     run_ = std::make_unique<gamerun::Run>(Content());
     ASSERT_TRUE(run_->ok());
-    gamerun::ResetTitle();
-    g_animFrameCounter = 0;  // frames are numbered from 0 in a fresh program
+    gamerun::ResetToProgramStart();  // as a fresh program: an earlier test may have played
     hooks::SetClockStepPerRead(kClockStep);
     std::remove("se.dat");
   }
