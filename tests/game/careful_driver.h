@@ -97,9 +97,7 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
     // An enemy strikes only at what is in front of it and turns slowly: the
     // player cuts at one that reels from a blow, that is busy with an attack
     // it cannot turn out of, or from right behind it, where it turns slowest.
-    // A follow-up lands only after the cut under way is over.
-    const int lands = kCutLandsTicks;
-    const bool reeling = (e.state == ENEMY_HURT || e.state == ENEMY_STAGGER) && TicksToRecover(target) > lands;
+    const bool reeling = (e.state == ENEMY_HURT || e.state == ENEMY_STAGGER) && TicksToRecover(target) > kCutLandsTicks;
     // Nor can it start a blow before it next chooses what to do.
     const bool calm = TicksToDecision(target) > kCalmTicks;
     const bool open = reeling || shielded || stops || calm || Behind(e) || (Attacking(e) && !Ahead(e));
@@ -648,13 +646,12 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   static constexpr int kNoWayOutTicks = 5;
   static constexpr int kRunFromTicks = 4;  // the double tap into a run pays when the blow is further off
   static constexpr float kLongComboClearance = 6.0f;
-  // An enemy that chooses again no sooner than this cannot start a blow
-  // before the player has got out of the way of one.
-  static constexpr int kDecisionMargin = 12;
+  // An enemy that chooses again within this many ticks may start a blow
+  // then: time for the player, walking, to get out of its reach first.
+  static constexpr int kDecisionMargin = 25;
   static constexpr int kCutLandsTicks = 15;  // from the tap to a quick cut striking home
-  static constexpr int kFollowUpLandsTicks = 35;
   static constexpr int kCalmTicks = 40;  // time enough to close in and land a cut
-  static constexpr int kCalmOthersTicks = 70;  // time enough for the longest cut, followed up
+  static constexpr int kCalmOthersTicks = 50;  // time enough for a cut and its follow-up
   static constexpr float kFleeGiveUpScore = -1.0f;  // the way kept has turned into a wall or a cliff
   static constexpr int kNotWalking = 1 << 30;
 

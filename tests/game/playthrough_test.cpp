@@ -136,10 +136,7 @@ TEST_F(Playthrough, DifficultyOneFromTheTitleToTheEnding) {
 
 // The timed game's clear time goes into "se.dat", and the next run of the
 // program starts with it as its best time.
-// Not yet won: the careful player gets as far as stage 19 (a demon and two
-// devils) or the final stage, and no further, so the route runs only when
-// asked for: --gtest_also_run_disabled_tests --gtest_filter='Playthrough.*'
-TEST_F(Playthrough, DISABLED_DifficultyTwoKeepsItsClearTimeForTheNextRun) {
+TEST_F(Playthrough, DifficultyTwoKeepsItsClearTimeForTheNextRun) {
   PlayRoute(kRoutes[2]);
   const int64_t kept = gamerun::KeptBestTime();
   EXPECT_GT(kept, 0);
