@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -142,6 +143,13 @@ struct Journey {
   std::vector<std::string> boxes;
 };
 
+// The seed of the game's generator for a play-through: 1, or VDV_ROUTE_SEED
+// to try a scripted player on other games.
+inline unsigned RouteSeed() {
+  const char* seed = std::getenv("VDV_ROUTE_SEED");
+  return seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 1u;
+}
+
 // One game from WinMain: the keys of each idle pass decided by `step`, and
 // in the battle those of each tick by `tick`, run just before the battle
 // polls the keys; the ending's picture is waited out with a pressed key, and
@@ -155,7 +163,7 @@ inline Journey PlayWholeGame(Run& run, uint32_t clockStep, int passLimit, const 
   int lastHp = 0;
   bool escaped = false;
   run.backend().script = [&](ScriptedBackend& b, int pass) {
-    if (pass == 0) std::srand(1);  // WinMain seeded with the time: the same game every time
+    if (pass == 0) std::srand(RouteSeed());  // WinMain seeded with the time: the same game every time
     if (escaped) return;
     j.passes = pass;
     const bool battle = g_sceneIndex == SCENE_BATTLE;
