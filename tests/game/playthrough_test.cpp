@@ -136,6 +136,9 @@ TEST_F(Playthrough, DifficultyOneFromTheTitleToTheEnding) {
 
 // The timed game's clear time goes into "se.dat", and the next run of the
 // program starts with it as its best time.
+// At this difficulty the careful player wins narrowly (the final stage is
+// entered with 45 HP) and loses most games on other seeds (VDV_ROUTE_SEED):
+// a change that loses this one is a change to the odds, not always a fault.
 TEST_F(Playthrough, DifficultyTwoKeepsItsClearTimeForTheNextRun) {
   PlayRoute(kRoutes[2]);
   const int64_t kept = gamerun::KeptBestTime();
