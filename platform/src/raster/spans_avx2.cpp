@@ -265,6 +265,74 @@ template <int kBlend, bool k565>
       _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(t, five), l.levB), 8), pass);
 }
 
+// TexelBlocks16 for spans of a block or two, block by block: the first
+// block's ends come from the row walk, so such a span waits on one divide
+// at most, and setting up whole sets of eight would cost more. With
+// SpanLut8's texel steps (TexelFixed with the given bias); the
+// texel position at a block's end is TexelFixed of the coordinates there
+// times 1/q there, whichever block asks for it, so a block the depth test
+// hides wholly asks for nothing: the next one that shows works out its own
+// start, the same value the hidden one would have handed on. For each block
+// that shows, `draw(lane0, pass, u, du, v, dv)` draws the lanes in `pass` of
+// the sixteen pixels from row pixel lane0 on, lane 0 at texel position
+// (u, v), each next lane (du, dv) on.
+template <bool kZTest, bool kZWrite, class Draw>
+[[gnu::always_inline]] inline void ShortTexelBlocks16(const SpanSetup& s, float* __restrict zRow, int x0, int x1,
+                                                      const SpanStart& start, float bias, Draw&& draw) {
+  static_assert(kBlock == 16, "one group per block");
+  constexpr bool kDepth = kZTest || kZWrite;
+  const __m256 z0 = _mm256_set1_ps(start.z), dz = _mm256_set1_ps(s.dz);
+  const __m128 size = _mm_setr_ps(static_cast<float>(s.texW), static_cast<float>(s.texH), static_cast<float>(s.texW),
+                                  static_cast<float>(s.texH));
+  const __m128 offset = _mm_setr_ps(static_cast<float>(s.offU), static_cast<float>(s.offV), static_cast<float>(s.offU),
+                                    static_cast<float>(s.offV));
+  float q = start.q, su = start.s, sv = start.t;
+  int32_t iu = 0, iv = 0;
+  bool startKnown = false;
+  for (int x = x0; x < x1;) {
+    const int n = std::min(kBlock, x1 - x);
+    const float fn = static_cast<float>(n);
+    const float q0 = q, su0 = su, sv0 = sv;
+    su += s.ds * fn;
+    sv += s.dt * fn;
+    q += s.dq * fn;
+    const GroupPlace place = PlaceGroup(x, n, s.width);
+    __m256i pass = place.lanes;
+    if (kDepth) pass = Depth16<kZTest, kZWrite>(zRow + place.start, z0, dz, place.start - x0, pass);
+    if (_mm256_testz_si256(pass, pass)) {
+      startKnown = false;
+      x += n;
+      continue;
+    }
+    // 1/q at the block's start and end; the row walk has both for the first.
+    __m128 w = _mm_set1_ps(1.0f);
+    if (s.perspective) {
+      if (x == x0)
+        w = _mm_setr_ps(start.w, start.w, start.wEnd, start.wEnd);
+      else
+        w = _mm_div_ps(w, _mm_max_ps(_mm_setr_ps(q0, q0, q, q), _mm_set1_ps(1e-12f)));
+    }
+    alignas(16) int32_t uv[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(uv),
+                    TexelFixed4(_mm_mul_ps(_mm_setr_ps(su0, sv0, su, sv), w), size, offset, bias));
+    if (!startKnown) {
+      iu = uv[0];
+      iv = uv[1];
+    }
+    const int32_t nextU = uv[2], nextV = uv[3];
+    const int32_t du = static_cast<int32_t>((static_cast<int64_t>(nextU - iu) * kReciprocal[n]) >> 16);
+    const int32_t dv = static_cast<int32_t>((static_cast<int64_t>(nextV - iv) * kReciprocal[n]) >> 16);
+    // Lane 0 may sit before the block (moved back): wrapping, in lanes left out.
+    const uint32_t g = static_cast<uint32_t>(place.start - x);
+    draw(place.start, pass, static_cast<uint32_t>(iu) + g * static_cast<uint32_t>(du), du,
+         static_cast<uint32_t>(iv) + g * static_cast<uint32_t>(dv), dv);
+    x += n;
+    iu = nextU;
+    iv = nextV;
+    startKnown = true;
+  }
+}
+
 // TexelFixed of eight texture coordinates, each first times its own 1/q:
 // TexelFixed4's arithmetic, lane by lane.
 inline __m256i TexelFixed8(__m256 coord, __m256 w, float size, float offset, float bias) {
@@ -287,6 +355,10 @@ template <bool kZTest, bool kZWrite, class Draw>
 [[gnu::always_inline]] inline void TexelBlocks16(const SpanSetup& s, float* __restrict zRow, int x0, int x1,
                                                  const SpanStart& start, float bias, Draw&& draw) {
   static_assert(kBlock == 16, "one group per block");
+  if (x1 - x0 <= 2 * kBlock) {
+    ShortTexelBlocks16<kZTest, kZWrite>(s, zRow, x0, x1, start, bias, draw);
+    return;
+  }
   constexpr bool kDepth = kZTest || kZWrite;
   constexpr int kChunk = 32;
   const __m256 z0 = _mm256_set1_ps(start.z), dz = _mm256_set1_ps(s.dz);
@@ -491,7 +563,7 @@ template <bool kZTest, bool kZWrite, int kBlend, bool k565>
 
 // The family's three loops, for PickWide.
 struct Avx2Loops {
-  static constexpr bool kWantW = false;  // the texel blocks work out every 1/q themselves
+  static constexpr bool kWantW = true;  // short spans take 1/q at their first block's ends from the row walk
   template <bool kZTest, bool kZWrite, int kBlend, bool k565>
   [[gnu::always_inline]] static void Lut(const SpanSetup& s, uint16_t* dstRow, float* zRow, int x0, int x1,
                                          const SpanStart& start) {
