@@ -368,7 +368,8 @@ TEST(RasterSpans, WideLoopsMatchOnePixelLoops) {
       for (const Blend& blend : blends) {
         for (Depth depth : {Depth{true, true}, Depth{true, false}, Depth{false, true}, Depth{false, false}}) {
           for (bool perspective : {true, false}) {
-            for (Size size : {Size{67, 41}, Size{17, 9}, Size{5, 7}}) {
+            // 1100 wide: spans longer than the blocks the wide loops work out at once.
+            for (Size size : {Size{67, 41}, Size{17, 9}, Size{5, 7}, Size{1100, 6}}) {
               SCOPED_TRACE(::testing::Message()
                            << (layout == PixelLayout::RGB565 ? "565 " : "555 ") << texNames[static_cast<int>(tex)]
                            << " " << blend.name << " ztest " << depth.test << " zwrite " << depth.write

@@ -241,8 +241,12 @@ inline void SpanColours(const TriangleRows& t, float px, float py, int length, S
   const __m128 c0 = _mm_min_ps(top, _mm_max_ps(zero, f0));
   const __m128 c1 = _mm_min_ps(top, _mm_max_ps(zero, f1));
   const __m128 inRange = _mm_and_ps(_mm_cmpeq_ps(c0, f0), _mm_cmpeq_ps(c1, f1));
-  const __m128 chord = last > 0 ? _mm_div_ps(_mm_sub_ps(c1, c0), _mm_set1_ps(last)) : zero;
-  const __m128 slope = _mm_or_ps(_mm_and_ps(inRange, ddx), _mm_andnot_ps(inRange, chord));
+  // Spans inside 0..255 all along (most of them) step by ddx itself: no divide.
+  __m128 slope = ddx;
+  if (_mm_movemask_ps(inRange) != 15) {
+    const __m128 chord = last > 0 ? _mm_div_ps(_mm_sub_ps(c1, c0), _mm_set1_ps(last)) : zero;
+    slope = _mm_or_ps(_mm_and_ps(inRange, ddx), _mm_andnot_ps(inRange, chord));
+  }
   const __m128 steps256 = _mm_mul_ps(slope, _mm_set1_ps(256.0f));
   // |steps| < 2^31 and no NaN anywhere (a NaN fails the compare).
   const __m128 absSteps = _mm_andnot_ps(_mm_set1_ps(-0.0f), steps256);
@@ -333,14 +337,16 @@ uint64_t Rows(const SpanSetup& setup, const TriangleRows& t) {
 // textured span and the bilinear one (opaque or added) and the untextured
 // opaque one; null for the rest, which the one-pixel loops draw. `Loops`
 // holds them as Lut<kZTest, kZWrite, kBlend, k565>, Bilinear<kZTest,
-// kZWrite, kBlend, k565> and Shade<kZTest, kZWrite, k565>.
+// kZWrite, kBlend, k565> and Shade<kZTest, kZWrite, k565>, and says in
+// kWantW whether its textured loops take 1/q from the row walk.
 template <class Loops, bool kZTest, bool kZWrite, bool k565>
 RowsFn PickWideLoop(int tex, int blend) {
   if (tex == kBilinearTex && blend == kOpaque)
-    return &Rows<&Loops::template Bilinear<kZTest, kZWrite, kOpaque, k565>, true>;
-  if (tex == kBilinearTex && blend == kAdd) return &Rows<&Loops::template Bilinear<kZTest, kZWrite, kAdd, k565>, true>;
-  if (tex == kLutTex && blend == kOpaque) return &Rows<&Loops::template Lut<kZTest, kZWrite, kOpaque, k565>, true>;
-  if (tex == kLutTex && blend == kAdd) return &Rows<&Loops::template Lut<kZTest, kZWrite, kAdd, k565>, true>;
+    return &Rows<&Loops::template Bilinear<kZTest, kZWrite, kOpaque, k565>, Loops::kWantW>;
+  if (tex == kBilinearTex && blend == kAdd)
+    return &Rows<&Loops::template Bilinear<kZTest, kZWrite, kAdd, k565>, Loops::kWantW>;
+  if (tex == kLutTex && blend == kOpaque) return &Rows<&Loops::template Lut<kZTest, kZWrite, kOpaque, k565>, Loops::kWantW>;
+  if (tex == kLutTex && blend == kAdd) return &Rows<&Loops::template Lut<kZTest, kZWrite, kAdd, k565>, Loops::kWantW>;
   if (tex == kNoTex && blend == kOpaque) return &Rows<&Loops::template Shade<kZTest, kZWrite, k565>>;
   return nullptr;
 }

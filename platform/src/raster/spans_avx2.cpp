@@ -265,8 +265,10 @@ template <int kBlend, bool k565>
       _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(t, five), l.levB), 8), pass);
 }
 
-// Walks a textured span a block of kBlock pixels at a time, one group a
-// block, with SpanLut8's texel steps (TexelFixed with the given bias). The
+// TexelBlocks16 for spans of a block or two, block by block: the first
+// block's ends come from the row walk, so such a span waits on one divide
+// at most, and setting up whole sets of eight would cost more. With
+// SpanLut8's texel steps (TexelFixed with the given bias); the
 // texel position at a block's end is TexelFixed of the coordinates there
 // times 1/q there, whichever block asks for it, so a block the depth test
 // hides wholly asks for nothing: the next one that shows works out its own
@@ -275,8 +277,8 @@ template <int kBlend, bool k565>
 // the sixteen pixels from row pixel lane0 on, lane 0 at texel position
 // (u, v), each next lane (du, dv) on.
 template <bool kZTest, bool kZWrite, class Draw>
-[[gnu::always_inline]] inline void TexelBlocks16(const SpanSetup& s, float* __restrict zRow, int x0, int x1,
-                                                 const SpanStart& start, float bias, Draw&& draw) {
+[[gnu::always_inline]] inline void ShortTexelBlocks16(const SpanSetup& s, float* __restrict zRow, int x0, int x1,
+                                                      const SpanStart& start, float bias, Draw&& draw) {
   static_assert(kBlock == 16, "one group per block");
   constexpr bool kDepth = kZTest || kZWrite;
   const __m256 z0 = _mm256_set1_ps(start.z), dz = _mm256_set1_ps(s.dz);
@@ -328,6 +330,85 @@ template <bool kZTest, bool kZWrite, class Draw>
     iu = nextU;
     iv = nextV;
     startKnown = true;
+  }
+}
+
+// TexelFixed of eight texture coordinates, each first times its own 1/q:
+// TexelFixed4's arithmetic, lane by lane.
+inline __m256i TexelFixed8(__m256 coord, __m256 w, float size, float offset, float bias) {
+  __m256 f = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(coord, w), _mm256_set1_ps(size)), _mm256_set1_ps(bias));
+  f = _mm256_max_ps(f, _mm256_set1_ps(-1048575.0f));  // NaN lands on the low end, as in ClampTexel
+  f = _mm256_min_ps(f, _mm256_set1_ps(1048575.0f));
+  return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(f, _mm256_set1_ps(offset)), _mm256_set1_ps(256.0f)));
+}
+
+// Walks a textured span a block of kBlock pixels at a time, one group a
+// block, with SpanLut8's texel steps (TexelFixed with the given bias). The
+// texel position at each block end is TexelFixed of the coordinates there
+// (stepped on block by block, as SpanLut8 steps them) times 1/q there. Those
+// of up to kChunk blocks are worked out first, eight at a time, so that no
+// block waits on a divide; a block the depth test hides wholly only skips
+// its group. For each block that shows, `draw(lane0, pass, u, du, v, dv)`
+// draws the lanes in `pass` of the sixteen pixels from row pixel lane0 on,
+// lane 0 at texel position (u, v), each next lane (du, dv) on.
+template <bool kZTest, bool kZWrite, class Draw>
+[[gnu::always_inline]] inline void TexelBlocks16(const SpanSetup& s, float* __restrict zRow, int x0, int x1,
+                                                 const SpanStart& start, float bias, Draw&& draw) {
+  static_assert(kBlock == 16, "one group per block");
+  if (x1 - x0 <= 2 * kBlock) {
+    ShortTexelBlocks16<kZTest, kZWrite>(s, zRow, x0, x1, start, bias, draw);
+    return;
+  }
+  constexpr bool kDepth = kZTest || kZWrite;
+  constexpr int kChunk = 32;
+  const __m256 z0 = _mm256_set1_ps(start.z), dz = _mm256_set1_ps(s.dz);
+  const float texW = static_cast<float>(s.texW), texH = static_cast<float>(s.texH);
+  const float offU = static_cast<float>(s.offU), offV = static_cast<float>(s.offV);
+  float q = start.q, su = start.s, sv = start.t;
+  // Block ends 0..blocks of a chunk (0: its start), padded to whole sets of eight.
+  alignas(32) float qs[kChunk + 8], ss[kChunk + 8], ts[kChunk + 8];
+  alignas(32) int32_t us[kChunk + 8], vs[kChunk + 8];
+  for (int cx = x0; cx < x1; cx += kChunk * kBlock) {
+    const int blocks = (std::min(x1 - cx, kChunk * kBlock) + kBlock - 1) / kBlock;
+    const int padded = (blocks / 8 + 1) * 8;
+    qs[0] = q;
+    ss[0] = su;
+    ts[0] = sv;
+    for (int b = 0; b < blocks; ++b) {
+      const float fn = static_cast<float>(std::min(kBlock, x1 - (cx + b * kBlock)));
+      su += s.ds * fn;
+      sv += s.dt * fn;
+      q += s.dq * fn;
+      qs[b + 1] = q;
+      ss[b + 1] = su;
+      ts[b + 1] = sv;
+    }
+    for (int b = blocks + 1; b < padded; ++b) {
+      qs[b] = q;
+      ss[b] = su;
+      ts[b] = sv;
+    }
+    for (int b = 0; b < padded; b += 8) {
+      __m256 w = _mm256_set1_ps(1.0f);
+      if (s.perspective) w = _mm256_div_ps(w, _mm256_max_ps(_mm256_load_ps(qs + b), _mm256_set1_ps(1e-12f)));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(us + b), TexelFixed8(_mm256_load_ps(ss + b), w, texW, offU, bias));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(vs + b), TexelFixed8(_mm256_load_ps(ts + b), w, texH, offV, bias));
+    }
+    for (int b = 0; b < blocks; ++b) {
+      const int x = cx + b * kBlock;
+      const int n = std::min(kBlock, x1 - x);
+      const GroupPlace place = PlaceGroup(x, n, s.width);
+      __m256i pass = place.lanes;
+      if (kDepth) pass = Depth16<kZTest, kZWrite>(zRow + place.start, z0, dz, place.start - x0, pass);
+      if (_mm256_testz_si256(pass, pass)) continue;
+      const int32_t iu = us[b], iv = vs[b];
+      const int32_t du = static_cast<int32_t>((static_cast<int64_t>(us[b + 1] - iu) * kReciprocal[n]) >> 16);
+      const int32_t dv = static_cast<int32_t>((static_cast<int64_t>(vs[b + 1] - iv) * kReciprocal[n]) >> 16);
+      // Lane 0 may sit before the block (moved back): wrapping, in lanes left out.
+      const uint32_t g = static_cast<uint32_t>(place.start - x);
+      draw(place.start, pass, static_cast<uint32_t>(iu) + g * static_cast<uint32_t>(du), du,
+           static_cast<uint32_t>(iv) + g * static_cast<uint32_t>(dv), dv);
+    }
   }
 }
 
@@ -482,6 +563,7 @@ template <bool kZTest, bool kZWrite, int kBlend, bool k565>
 
 // The family's three loops, for PickWide.
 struct Avx2Loops {
+  static constexpr bool kWantW = true;  // short spans take 1/q at their first block's ends from the row walk
   template <bool kZTest, bool kZWrite, int kBlend, bool k565>
   [[gnu::always_inline]] static void Lut(const SpanSetup& s, uint16_t* dstRow, float* zRow, int x0, int x1,
                                          const SpanStart& start) {
