@@ -1,9 +1,12 @@
 // A scripted player for whole games that keys in tick by tick, as the battle
 // polls the keys, and fights carefully enough to reach the ending on its own
-// at difficulties 0 and 1: it keeps out of the way of blows, cuts at an
-// enemy from its side or back while no other could strike before the cut is
-// over, waits beyond the reach of devils and the demon for a blow that falls
-// short, casts the thunder before closing in on a boss, heals when low,
+// at every difficulty. It reads when each enemy will next choose what to do
+// (only then can it start a blow, and only at a player in front of it) and
+// keeps out of the fronts of those about to; it keeps out of the way of
+// blows on their way, and guards with a spell or the medicine against one it
+// cannot escape; it cuts at an enemy while no other could strike before the
+// cut is over, waits beyond the reach of devils and the demon for a blow that
+// falls short, casts the thunder before closing in on a boss, heals when low,
 // picks up what lies in the stage, and once the stage is clear walks out
 // through the exit it is told to take.
 #pragma once
@@ -220,9 +223,9 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
     else keys_.itemLeft = !held_.itemLeft;
   }
 
-  // The nearest enemy, other than one that reels from a blow, that faces
-  // the player from within the reach of a blow it could start now; `spared`
-  // is not counted. -1 when none.
+  // The nearest enemy about to choose what to do (one getting up from a
+  // blow included) that faces the player from within the reach of a blow it
+  // could start then; `spared` is not counted. -1 when none.
   int Danger(int spared) const {
     int nearest = -1;
     float best = 1e9f;
@@ -429,7 +432,7 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
     const float across = std::fabs(at.x) < 0.15f ? std::fabs(outward) : outward;
     const Spot ahead{me_.x + dx * 1.5f, me_.z + dz * 1.5f};
     const float room = Room(ahead.x, ahead.z);
-    // What is thrown flies on along the enemy's front: only going across it helps.
+    // What is thrown flies on along its line: only going across it helps.
     float score = (thrown ? 0.2f : 1.0f) * away + 1.2f * across + (room < 1.0f ? room * 2.0f - 2.0f : 0.0f);
     if (!StagePaths::For(g_stageIndex).Straight({me_.x, me_.z}, ahead)) score -= 3.0f;  // a cliff in the way
     // Bodies stop the player: into another's arms, or against the enemy itself.
