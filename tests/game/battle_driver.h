@@ -86,38 +86,14 @@ inline Arrows ArrowsToward(float dx, float dz) {
   return kWays[best].keys;
 }
 
+// Step is called once per idle pass; the driver counts its time in passes.
 class BattleDriver : public KeyHands<BattleDriver> {
- public:
-  bool fights = true;  // false: stands still and lets the enemies do as they will
-  // Double taps into a run on long ways; needs idle passes of at most eight ticks.
-  bool runs = false;
-
-  // Outside the battle the keys are left to others, once let go.
-  void Step() {
-    if (g_sceneIndex != SCENE_BATTLE) {
-      if (inBattle_) Release();
-      inBattle_ = false;
-      return;
-    }
-    if (!inBattle_ || g_stageIndex != stage_) NewStage();
-    inBattle_ = true;
-    if (!g_playerFrame || !g_cameraRig || !g_playerModelFrame || g_fadeState != 0 || !fights) {
-      Release();
-      return;
-    }
-    ++pass_;
-    keys_ = Keys{};
-    me_ = Position(g_playerFrame);
-    Decide();
-    Apply();
-  }
-
  private:
   friend class KeyHands<BattleDriver>;
 
+  void Clock() { ++pass_; }
 
   void NewStage() {
-    stage_ = g_stageIndex;
     stuckPasses_ = 0;
     sidestep_ = 0;
   }
@@ -316,12 +292,10 @@ class BattleDriver : public KeyHands<BattleDriver> {
   const char* combo_ = kQuickCombo;
   Spot last_{0, 0};
   int pass_ = 0;
-  int stage_ = -1;
   int lastRunTry_ = 0;
   int stuckPasses_ = 0;
   int sidestep_ = 0;
   bool wasWalking_ = false;
-  bool inBattle_ = false;
 };
 
 }  // namespace gamerun

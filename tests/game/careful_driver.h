@@ -41,40 +41,15 @@
 
 namespace gamerun {
 
+// Step is called once per idle pass, or once per tick just before the battle
+// polls the keys; the driver keeps its own time in ticks, so either works.
 class CarefulDriver : public KeyHands<CarefulDriver> {
- public:
-  bool fights = true;  // false: stands still and lets the enemies do as they will
-  // Double taps into a run on long ways; needs calls at most eight ticks apart.
-  bool runs = false;
-
-  // Called once per idle pass, or once per tick just before the battle polls
-  // the keys; the driver keeps its own time in ticks, so either works.
-  // Outside the battle the keys are left to others, once let go.
-  void Step() {
-    if (g_sceneIndex != SCENE_BATTLE) {
-      if (inBattle_) Release();
-      inBattle_ = false;
-      return;
-    }
-    if (!inBattle_ || g_stageIndex != stage_) NewStage();
-    inBattle_ = true;
-    if (!g_playerFrame || !g_cameraRig || !g_playerModelFrame || g_fadeState != 0 || !fights) {
-      Release();
-      return;
-    }
-    now_ = static_cast<int>(std::lround(g_tickClock / TICK_MS));
-    keys_ = Keys{};
-    me_ = Position(g_playerFrame);
-    Decide();
-    Apply();
-  }
-
  private:
   friend class KeyHands<CarefulDriver>;
 
+  void Clock() { now_ = static_cast<int>(std::lround(g_tickClock / TICK_MS)); }
 
   void NewStage() {
-    stage_ = g_stageIndex;
     stuckCheck_ = -kStuckTicks;
     sidestepUntil_ = 0;
     stuckTimes_ = 0;
@@ -661,7 +636,6 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   const char* combo_ = kQuickCombo;
   Spot last_{0, 0};
   int now_ = 0;  // the battle's tick count
-  int stage_ = -1;
   int lastRunTry_ = -kRunTryTicks;
   int stuckCheck_ = 0;
   int sidestepUntil_ = 0;
@@ -672,7 +646,6 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   Spot fleeFrom_{0, 0};
   int blockedUntil_ = 0;
   float blockedX_ = 0, blockedZ_ = 0;
-  bool inBattle_ = false;
 };
 
 }  // namespace gamerun

@@ -1,7 +1,9 @@
-// What the scripted players share: the keys they mean to hold and hold,
-// and the plain choices of a battle that both make alike (healing, whom to
-// fight, what to pick up, the way out). `Player` gives Fight, WalkTo and
-// Apply, its own ways of fighting, walking and pressing the keys.
+// What the scripted players share: when their hand is on the keys, the keys
+// they mean to hold and hold, and the plain choices of a battle that both
+// make alike (healing, whom to fight, what to pick up, the way out).
+// `Player` gives Fight, WalkTo and Apply, its own ways of fighting, walking
+// and pressing the keys, and NewStage and Clock, its reset on entering a
+// stage and its own time.
 #pragma once
 
 #include <cmath>
@@ -10,6 +12,8 @@
 #include "battle/stages/stage_graph.h"
 #include "battle_sight.h"
 #include "platform/windows.h"
+#include "shared/battle_state.h"
+#include "shared/graphics_slots.h"
 #include "shared/items.h"
 #include "shared/player.h"
 #include "shared/scene.h"
@@ -30,6 +34,33 @@ class KeyHands {
   // The exit side to leave each stage by; EXIT_FAR when not told, the only
   // exit of a stage that has one.
   std::function<int(int stage)> exitFor = [](int) { return static_cast<int>(EXIT_FAR); };
+  bool fights = true;  // false: stands still and lets the enemies do as they will
+  // Double taps into a run on long ways; needs calls at most eight ticks apart.
+  bool runs = false;
+
+  // Decides and presses the keys of this call in the battle. Outside the
+  // battle the keys are left to others, once let go.
+  void Step() {
+    if (g_sceneIndex != SCENE_BATTLE) {
+      if (inBattle_) Release();
+      inBattle_ = false;
+      return;
+    }
+    if (!inBattle_ || g_stageIndex != stage_) {
+      stage_ = g_stageIndex;
+      self().NewStage();
+    }
+    inBattle_ = true;
+    if (!g_playerFrame || !g_cameraRig || !g_playerModelFrame || g_fadeState != 0 || !fights) {
+      Release();
+      return;
+    }
+    self().Clock();
+    keys_ = Keys{};
+    me_ = Position(g_playerFrame);
+    Decide();
+    self().Apply();
+  }
 
   void Release() {
     keys_ = Keys{};
@@ -192,6 +223,8 @@ class KeyHands {
   Held held_;
   D3DVECTOR me_{};
   bool charging_ = false;
+  int stage_ = -1;
+  bool inBattle_ = false;
 
  private:
   Player& self() { return static_cast<Player&>(*this); }
