@@ -337,16 +337,14 @@ uint64_t Rows(const SpanSetup& setup, const TriangleRows& t) {
 // textured span and the bilinear one (opaque or added) and the untextured
 // opaque one; null for the rest, which the one-pixel loops draw. `Loops`
 // holds them as Lut<kZTest, kZWrite, kBlend, k565>, Bilinear<kZTest,
-// kZWrite, kBlend, k565> and Shade<kZTest, kZWrite, k565>, and says in
-// kWantW whether its textured loops take 1/q from the row walk.
+// kZWrite, kBlend, k565> and Shade<kZTest, kZWrite, k565>.
 template <class Loops, bool kZTest, bool kZWrite, bool k565>
 RowsFn PickWideLoop(int tex, int blend) {
   if (tex == kBilinearTex && blend == kOpaque)
-    return &Rows<&Loops::template Bilinear<kZTest, kZWrite, kOpaque, k565>, Loops::kWantW>;
-  if (tex == kBilinearTex && blend == kAdd)
-    return &Rows<&Loops::template Bilinear<kZTest, kZWrite, kAdd, k565>, Loops::kWantW>;
-  if (tex == kLutTex && blend == kOpaque) return &Rows<&Loops::template Lut<kZTest, kZWrite, kOpaque, k565>, Loops::kWantW>;
-  if (tex == kLutTex && blend == kAdd) return &Rows<&Loops::template Lut<kZTest, kZWrite, kAdd, k565>, Loops::kWantW>;
+    return &Rows<&Loops::template Bilinear<kZTest, kZWrite, kOpaque, k565>, true>;
+  if (tex == kBilinearTex && blend == kAdd) return &Rows<&Loops::template Bilinear<kZTest, kZWrite, kAdd, k565>, true>;
+  if (tex == kLutTex && blend == kOpaque) return &Rows<&Loops::template Lut<kZTest, kZWrite, kOpaque, k565>, true>;
+  if (tex == kLutTex && blend == kAdd) return &Rows<&Loops::template Lut<kZTest, kZWrite, kAdd, k565>, true>;
   if (tex == kNoTex && blend == kOpaque) return &Rows<&Loops::template Shade<kZTest, kZWrite, k565>>;
   return nullptr;
 }

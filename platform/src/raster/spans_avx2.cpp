@@ -563,7 +563,6 @@ template <bool kZTest, bool kZWrite, int kBlend, bool k565>
 
 // The family's three loops, for PickWide.
 struct Avx2Loops {
-  static constexpr bool kWantW = true;  // short spans take 1/q at their first block's ends from the row walk
   template <bool kZTest, bool kZWrite, int kBlend, bool k565>
   [[gnu::always_inline]] static void Lut(const SpanSetup& s, uint16_t* dstRow, float* zRow, int x0, int x1,
                                          const SpanStart& start) {
