@@ -73,7 +73,8 @@ class Sdl2Backend : public Backend {
 
   bool Start() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) OpenFirstJoystick();
+    joystickReady_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    if (joystickReady_) OpenFirstJoystick();
     return true;
   }
 
@@ -172,9 +173,16 @@ class Sdl2Backend : public Backend {
   void ReadKeyboard(uint8_t state[256]) override { std::memcpy(state, keys_, sizeof keys_); }
 
   bool ReadJoystick(JoystickReading& reading) override {
-    if (!joystick_) return false;
+    if (!joystickReady_) return false;
+    // The update also looks for sticks plugged in since the last look, so one
+    // attached before any event was pumped (during start-up) is found here.
     SDL_JoystickUpdate();
-    if (!SDL_JoystickGetAttached(joystick_)) return false;
+    if (joystick_ && !SDL_JoystickGetAttached(joystick_)) {
+      SDL_JoystickClose(joystick_);  // pulled out: the game keeps its last reading
+      joystick_ = nullptr;
+    }
+    if (!joystick_) OpenFirstJoystick();
+    if (!joystick_) return false;
     // SDL axes run -32768..32767; the game's run 0..65535 with 32767 near the middle.
     auto axis = [&](int index) {
       if (index >= SDL_JoystickNumAxes(joystick_)) return uint32_t(32767);
@@ -310,6 +318,7 @@ class Sdl2Backend : public Backend {
   bool visible_ = false;
   std::vector<uint32_t> converted_;
   uint8_t keys_[256] = {};
+  bool joystickReady_ = false;
   SDL_Joystick* joystick_ = nullptr;
   SDL_AudioDeviceID audioDevice_ = 0;
   AudioSource source_;
