@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/letterbox.h"
 
 namespace platform {
 namespace {
@@ -72,7 +73,8 @@ class Sdl2Backend : public Backend {
 
   bool Start() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) OpenFirstJoystick();
+    joystickReady_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    if (joystickReady_) OpenFirstJoystick();
     return true;
   }
 
@@ -82,8 +84,23 @@ class Sdl2Backend : public Backend {
   bool OpenWindow(const std::string& title, int width, int height) override {
     CloseWindow();
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    flags |= Windowed() ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = width, h = height;
+    SDL_Rect screen;
+    if (Windowed()) {
+      flags |= SDL_WINDOW_RESIZABLE;
+    } else {
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+      // Made at the screen's size from the start: an X server without a
+      // window manager never grows a 640x480 window to full screen, while SDL
+      // would take it for screen-sized and scale the picture past its edges.
+      if (SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
+        x = screen.x;
+        y = screen.y;
+        w = screen.w;
+        h = screen.h;
+      }
+    }
+    window_ = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
     if (!window_) return false;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -91,9 +108,7 @@ class Sdl2Backend : public Backend {
       CloseWindow();
       return false;
     }
-    // Letterboxed scaling keeps the 4:3 picture whatever the screen's shape.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_RenderSetLogicalSize(renderer_, width, height);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
@@ -158,9 +173,16 @@ class Sdl2Backend : public Backend {
   void ReadKeyboard(uint8_t state[256]) override { std::memcpy(state, keys_, sizeof keys_); }
 
   bool ReadJoystick(JoystickReading& reading) override {
-    if (!joystick_) return false;
+    if (!joystickReady_) return false;
+    // The update also looks for sticks plugged in since the last look, so one
+    // attached before any event was pumped (during start-up) is found here.
     SDL_JoystickUpdate();
-    if (!SDL_JoystickGetAttached(joystick_)) return false;
+    if (joystick_ && !SDL_JoystickGetAttached(joystick_)) {
+      SDL_JoystickClose(joystick_);  // pulled out: the game keeps its last reading
+      joystick_ = nullptr;
+    }
+    if (!joystick_) OpenFirstJoystick();
+    if (!joystick_) return false;
     // SDL axes run -32768..32767; the game's run 0..65535 with 32767 near the middle.
     auto axis = [&](int index) {
       if (index >= SDL_JoystickNumAxes(joystick_)) return uint32_t(32767);
@@ -211,8 +233,18 @@ class Sdl2Backend : public Backend {
       }
     }
     SDL_UpdateTexture(texture_, nullptr, converted_.data(), width * 4);
+    // Letterboxed into the drawable as it is now (full screen, a window, or a
+    // window the user has resized), the 4:3 shape kept; the bars stay black.
+    int drawableWidth = 0, drawableHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &drawableWidth, &drawableHeight) != 0) return;
+    const ScreenRect place = LetterboxRect(width, height, drawableWidth, drawableHeight);
+    SDL_Rect target;
+    target.x = place.x;
+    target.y = place.y;
+    target.w = place.width;
+    target.h = place.height;
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (target.w > 0 && target.h > 0) SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
   }
 
@@ -286,6 +318,7 @@ class Sdl2Backend : public Backend {
   bool visible_ = false;
   std::vector<uint32_t> converted_;
   uint8_t keys_[256] = {};
+  bool joystickReady_ = false;
   SDL_Joystick* joystick_ = nullptr;
   SDL_AudioDeviceID audioDevice_ = 0;
   AudioSource source_;

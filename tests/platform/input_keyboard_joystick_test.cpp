@@ -1,6 +1,7 @@
 // What the game's input poll reads: the keyboard state and joystick 1.
 #include <gtest/gtest.h>
 
+#include "joystick_info.h"
 #include "platform/test_hooks_core.h"
 #include "platform/windows.h"
 
@@ -45,13 +46,6 @@ TEST(Keyboard, QueuedPressesHoldTheKeyOnceThePumpSeesThem) {
   EXPECT_EQ(state[VK_LEFT], 0) << "a reset lets go of every key";
 }
 
-JOYINFOEX FreshInfo() {
-  JOYINFOEX info{};
-  info.dwSize = sizeof info;
-  info.dwFlags = JOY_RETURNALL;
-  return info;
-}
-
 TEST(Joystick, ReadingsRoundTripThroughJoyGetPosEx) {
   hooks::ResetAll();
   const struct {
@@ -64,7 +58,7 @@ TEST(Joystick, ReadingsRoundTripThroughJoyGetPosEx) {
   };
   for (const auto& r : readings) {
     hooks::SetJoystick(true, r.x, r.y, r.buttons);
-    JOYINFOEX info = FreshInfo();
+    JOYINFOEX info = FreshJoystickInfo();
     ASSERT_EQ(joyGetPosEx(JOYSTICKID1, &info), MMRESULT(JOYERR_NOERROR));
     EXPECT_EQ(info.dwXpos, r.x);
     EXPECT_EQ(info.dwYpos, r.y);
@@ -76,22 +70,22 @@ TEST(Joystick, ReadingsRoundTripThroughJoyGetPosEx) {
 
 TEST(Joystick, AbsentBadArgumentsAndFaultsGiveErrors) {
   hooks::ResetAll();
-  JOYINFOEX info = FreshInfo();
+  JOYINFOEX info = FreshJoystickInfo();
   EXPECT_NE(joyGetPosEx(JOYSTICKID1, &info), MMRESULT(JOYERR_NOERROR));  // none after a reset
   hooks::SetJoystick(true, 1, 2, 3);
   EXPECT_NE(joyGetPosEx(JOYSTICKID1 + 1, &info), MMRESULT(JOYERR_NOERROR));
   EXPECT_NE(joyGetPosEx(JOYSTICKID1, nullptr), MMRESULT(JOYERR_NOERROR));
-  JOYINFOEX wrongSize = FreshInfo();
+  JOYINFOEX wrongSize = FreshJoystickInfo();
   wrongSize.dwSize = 40;
   EXPECT_NE(joyGetPosEx(JOYSTICKID1, &wrongSize), MMRESULT(JOYERR_NOERROR));
   hooks::FailCall("joyGetPosEx");
-  info = FreshInfo();
+  info = FreshJoystickInfo();
   EXPECT_NE(joyGetPosEx(JOYSTICKID1, &info), MMRESULT(JOYERR_NOERROR));
   EXPECT_EQ(info.dwXpos, 0u) << "a failed read leaves the record alone";
   EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &info), MMRESULT(JOYERR_NOERROR));
   EXPECT_EQ(info.dwXpos, 1u);
   // Only what dwFlags asks for is written.
-  JOYINFOEX onlyButtons = FreshInfo();
+  JOYINFOEX onlyButtons = FreshJoystickInfo();
   onlyButtons.dwFlags = JOY_RETURNBUTTONS;
   ASSERT_EQ(joyGetPosEx(JOYSTICKID1, &onlyButtons), MMRESULT(JOYERR_NOERROR));
   EXPECT_EQ(onlyButtons.dwXpos, 0u);

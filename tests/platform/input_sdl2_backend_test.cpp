@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "joystick_info.h"
 #include "platform/test_hooks_core.h"
 #include "platform/windows.h"
 
@@ -32,12 +33,24 @@ void PushKey(bool down, SDL_Scancode scancode, SDL_Keycode sym) {
   SDL_PushEvent(&event);
 }
 
-TEST(Sdl2Backend, KeysAndCloseBecomeTheGamesMessages) {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  auto backend = platform::MakeSdl2Backend();
-  if (!backend) GTEST_SKIP() << "SDL video cannot start here";
-  platform::InstallBackend(std::move(backend));
-  hooks::ResetAll();
+// The SDL2 backend on SDL's dummy video driver for one test; the headless
+// one is back for the next.
+class Sdl2Backend : public testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto backend = platform::MakeSdl2Backend();
+    if (!backend) GTEST_SKIP() << "SDL video cannot start here";
+    platform::InstallBackend(std::move(backend));
+    hooks::ResetAll();
+  }
+  void TearDown() override {
+    hooks::ResetAll();
+    platform::InstallBackend(platform::MakeHeadlessBackend());
+  }
+};
+
+TEST_F(Sdl2Backend, KeysAndCloseBecomeTheGamesMessages) {
   g_messages.clear();
 
   WNDCLASSA windowClass{};
@@ -98,9 +111,40 @@ TEST(Sdl2Backend, KeysAndCloseBecomeTheGamesMessages) {
   EXPECT_EQ(order[order.size() - 3], UINT(WM_KEYUP));
   EXPECT_EQ(order[order.size() - 2], UINT(WM_CLOSE));
   EXPECT_EQ(order.back(), UINT(WM_DESTROY));
+}
 
-  hooks::ResetAll();
-  platform::InstallBackend(platform::MakeHeadlessBackend());
+// SDL's virtual stick stands in for a real one: attached while the game
+// starts, before any event has been pumped, it must answer the game's check.
+TEST_F(Sdl2Backend, AStickAttachedBeforeAnyEventIsReadUntilPulledOutAndAgainOnceBack) {
+  JOYINFOEX info = FreshJoystickInfo();
+  EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &info), MMRESULT(JOYERR_UNPLUGGED)) << "no stick yet";
+  int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 8, 0);
+  if (device < 0) GTEST_SKIP() << "this SDL has no virtual joysticks: " << SDL_GetError();
+  // Our own handle on the same device, to move its stick and buttons.
+  SDL_Joystick* hand = SDL_JoystickOpen(device);
+  ASSERT_NE(hand, nullptr);
+  SDL_JoystickSetVirtualAxis(hand, 0, -32768);  // full left
+  SDL_JoystickSetVirtualAxis(hand, 1, 32767);   // full down
+  SDL_JoystickSetVirtualButton(hand, 1, SDL_PRESSED);  // the second button
+  info = FreshJoystickInfo();
+  ASSERT_EQ(joyGetPosEx(JOYSTICKID1, &info), MMRESULT(JOYERR_NOERROR));
+  EXPECT_EQ(info.dwXpos, 0u);
+  EXPECT_EQ(info.dwYpos, 65535u);
+  EXPECT_EQ(info.dwButtons, DWORD(JOY_BUTTON2));
+  SDL_JoystickClose(hand);
+
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+  JOYINFOEX kept = info;
+  EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &kept), MMRESULT(JOYERR_UNPLUGGED));
+  EXPECT_EQ(kept.dwXpos, 0u) << "the record keeps the last reading";
+  EXPECT_EQ(kept.dwButtons, DWORD(JOY_BUTTON2));
+
+  device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 8, 0);
+  ASSERT_GE(device, 0);
+  info = FreshJoystickInfo();
+  EXPECT_EQ(joyGetPosEx(JOYSTICKID1, &info), MMRESULT(JOYERR_NOERROR)) << "plugged in again";
+  EXPECT_EQ(info.dwButtons, 0u);
+  SDL_JoystickDetachVirtual(device);
 }
 
 }  // namespace
