@@ -123,7 +123,6 @@ class Playthrough : public ::testing::Test {
     // On every battle tick the camera stands within the walls and above the ground.
     EXPECT_GT(camera.ticks, 1000);
     EXPECT_EQ(camera.outside + camera.low, 0) << camera.Summary() << "; first " << camera.firstFault;
-    std::printf("CAMERA %s: %s; HP on entry %s\n", route.name, camera.Summary().c_str(), gamerun::Listed(j.hpOnEntry).c_str());
     return j;
   }
 
@@ -144,7 +143,7 @@ TEST_F(Playthrough, DifficultyOneFromTheTitleToTheEnding) {
 // The timed game's clear time goes into "se.dat", and the next run of the
 // program starts with it as its best time.
 // At this difficulty the careful player wins narrowly (the final stage is
-// entered with 45 HP) and loses most games on other seeds (VDV_ROUTE_SEED):
+// entered with 55 HP) and loses most games on other seeds (VDV_ROUTE_SEED):
 // a change that loses this one is a change to the odds, not always a fault.
 TEST_F(Playthrough, DifficultyTwoKeepsItsClearTimeForTheNextRun) {
   PlayRoute(kRoutes[2]);
