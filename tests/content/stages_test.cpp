@@ -7,6 +7,7 @@
 #include <set>
 
 #include "content_readers.h"
+#include "stages.h"
 
 namespace content_test {
 namespace {
@@ -201,17 +202,67 @@ TEST(StageGround, EveryStageIsEnteredWhereTheLaneLeftCanStepOn) {
   }
 }
 
-TEST(CameraGround, FlatAndWiderThanTheStage) {
-  for (int s = 0; s <= 22; ++s) {
-    const XMesh m = Load("X/map/CJ" + std::to_string(s) + ".X");
-    for (double x = -9.5; x <= 25.5; x += 2.5)
-      for (double z = -9.5; z <= 25.5; z += 2.5) {
-        const GroundHit h = GroundAt(m, x, z);
-        ASSERT_TRUE(h.found) << s;
-        EXPECT_FALSE(h.red);
-        EXPECT_NEAR(h.height, 0.0, 1e-6);
+std::string CameraGroundOfStage(int stage) {
+  if (stage == 23) stage = 14;
+  if (stage == 24) stage = 22;
+  return "X/map/CJ" + std::to_string(stage) + ".X";
+}
+
+// The camera may stand only over its ground: never closer than half a unit to
+// a wall, and at least 0.3 above every bit of walkable ground within half a
+// unit, so that it neither looks through a wall nor sinks into a hill.
+TEST(CameraGround, LiesWithinTheWallsAboveTheWalkableGround) {
+  for (int s = 0; s <= 24; ++s) {
+    SCOPED_TRACE("stage " + std::to_string(s));
+    const XMesh camera = Load(CameraGroundOfStage(s)), walk = Load(GroundOfStage(s));
+    const contentgen::Alcoves alcoves = contentgen::CameraAlcoves(s);
+    int covered = 0;
+    for (double x = -9.9; x <= 26; x += 0.4)
+      for (double z = -9.9; z <= 26; z += 0.4) {
+        const GroundHit h = GroundAt(camera, x, z);
+        if (!h.found) continue;
+        ++covered;
+        ASSERT_FALSE(h.red);
+        for (double dx : {-0.5, 0.0, 0.5})
+          for (double dz : {-0.5, 0.0, 0.5}) {
+            ASSERT_TRUE(contentgen::InsideWalls(alcoves, float(x + dx), float(z + dz))) << "camera ground at " << x << "," << z;
+            const GroundHit under = GroundAt(walk, x + dx, z + dz);
+            if (under.found) {
+              ASSERT_GE(h.height, under.height + 0.3) << "camera ground at " << x << "," << z << " near " << x + dx << ","
+                                                      << z + dz;
+            }
+          }
+      }
+    EXPECT_GT(covered, 800) << "the camera can follow the player across the stage";
+  }
+}
+
+// As a stage is entered the camera is put 8 behind the player, 7.5 beyond the
+// edge crossed (the player enters half a unit inside it): its ground must be
+// there, or it hangs outside until the player comes back.
+TEST(CameraGround, HoldsTheCameraBehindTheEdgesStagesAreEnteredBy) {
+  struct Entry {
+    int stage;
+    char edge;  // 'n' near (z < 0), 'l' left (x < 0), 'r' right (x > 16)
+  };
+  const Entry entries[] = {{1, 'n'},  {2, 'n'},  {3, 'r'},  {4, 'n'},  {5, 'n'},  {5, 'r'},  {6, 'n'},  {7, 'n'},
+                           {8, 'n'},  {9, 'r'},  {10, 'n'}, {10, 'l'}, {11, 'n'}, {12, 'l'}, {13, 'n'}, {14, 'n'},
+                           {15, 'r'}, {16, 'n'}, {17, 'n'}, {17, 'l'}, {17, 'r'}, {18, 'n'}, {19, 'n'}, {20, 'n'},
+                           {21, 'n'}, {23, 'r'}};
+  for (const Entry& e : entries) {
+    const XMesh camera = Load(CameraGroundOfStage(e.stage));
+    for (double k = 5.0; k <= 11.0; k += 0.5)
+      for (double out : {7.5, 6.0, 0.0}) {
+        double x = k, z = -out;
+        if (e.edge == 'l') x = -out, z = k;
+        if (e.edge == 'r') x = 16 + out, z = k;
+        EXPECT_TRUE(GroundAt(camera, x, z).found) << "stage " << e.stage << " at " << x << "," << z;
       }
   }
+  // The first stage, the final one and the practice stage: the player starts
+  // at (8, 8) or (8, 4) and the camera 8 behind it.
+  for (const auto& [stage, z] : {std::pair<int, double>{0, 0.0}, {22, -4.0}, {24, -4.0}})
+    EXPECT_TRUE(GroundAt(Load(CameraGroundOfStage(stage)), 8.0, z).found) << "stage " << stage;
 }
 
 TEST(DrawnMaps, MatchTheGroundAndDifferInColourFromStageToStage) {

@@ -618,7 +618,7 @@ class CarefulDriver : public KeyHands<CarefulDriver> {
   // Farther off, the player cannot get round to a boss's side while its
   // attack lasts; what it throws is stepped out of.
   static constexpr float kMostHold = 3.5f;
-  static constexpr float kBlowMargin = 0.6f;  // kept between the player and a blow's reach
+  static constexpr float kBlowMargin = 0.8f;  // kept between the player and a blow's reach
   static constexpr int kRunTryTicks = 60;
   static constexpr int kFleeKeepTicks = 10;
   static constexpr int kNoWayOutTicks = 5;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/stages/stage_graph.h"
+#include "camera_watch.h"
 #include "careful_driver.h"
 #include "playthrough_support.h"
 #include "shared/options.h"
@@ -86,6 +87,7 @@ class Playthrough : public ::testing::Test {
   gamerun::Journey PlayRoute(const Route& route) {
     gamerun::TitleHand title(route.difficulty, MENU_ONE_PLAYER);
     gamerun::CarefulDriver player;
+    gamerun::CameraWatch camera;
     bool struck = false;
     player.runs = true;
     player.exitFor = [&route](int stage) {
@@ -104,6 +106,7 @@ class Playthrough : public ::testing::Test {
           struck = struck || (g_stageIndex == 1 && g_playerHp < g_playerMaxHp);
           player.fights = g_stageIndex != 1 || struck;
           player.Step();
+          camera.Sample();
         });
     EXPECT_EQ(j.exitCode, 0);
     EXPECT_EQ(g_difficulty, route.difficulty);
@@ -117,6 +120,9 @@ class Playthrough : public ::testing::Test {
       EXPECT_EQ(j.spellOnLeaving.count(stage) ? j.spellOnLeaving.at(stage) : -1, spell);
     }
     EXPECT_EQ(j.boxes, kNormalExit);
+    // On every battle tick the camera stands within the walls and above the ground.
+    EXPECT_GT(camera.ticks, 1000);
+    EXPECT_EQ(camera.outside + camera.low, 0) << camera.Summary() << "; first " << camera.firstFault;
     return j;
   }
 
@@ -137,7 +143,7 @@ TEST_F(Playthrough, DifficultyOneFromTheTitleToTheEnding) {
 // The timed game's clear time goes into "se.dat", and the next run of the
 // program starts with it as its best time.
 // At this difficulty the careful player wins narrowly (the final stage is
-// entered with 45 HP) and loses most games on other seeds (VDV_ROUTE_SEED):
+// entered with 55 HP) and loses most games on other seeds (VDV_ROUTE_SEED):
 // a change that loses this one is a change to the odds, not always a fault.
 TEST_F(Playthrough, DifficultyTwoKeepsItsClearTimeForTheNextRun) {
   PlayRoute(kRoutes[2]);

@@ -23,6 +23,15 @@ struct Spot {
 
 class StagePaths {
  public:
+  // The terrain whose hills the ground file of `stage` has.
+  static int TerrainOf(int stage) {
+    if (stage < 0 || stage >= STAGE_COUNT) return 0;
+    const std::string file = STAGE_GROUND_FILES[stage];
+    for (const contentgen::GroundFile& g : contentgen::GroundFiles())
+      if (g.path == file) return g.terrain;
+    return stage;
+  }
+
   // The terrain of `stage`, as the ground file it walks on was generated.
   static const StagePaths& For(int stage) {
     static std::map<int, StagePaths> known;
@@ -90,13 +99,6 @@ class StagePaths {
       }
   }
 
-  static int TerrainOf(int stage) {
-    if (stage < 0 || stage >= STAGE_COUNT) return 0;
-    const std::string file = STAGE_GROUND_FILES[stage];
-    for (const contentgen::GroundFile& g : contentgen::GroundFiles())
-      if (g.path == file) return g.terrain;
-    return stage;
-  }
 
   static int Node(Spot s) {
     const int i = std::clamp(static_cast<int>(s.x / kSpacing), 0, kSide - 1);

@@ -97,6 +97,98 @@ void ForEachLaneCell(const std::vector<Patch>& hills, Exits exits, Fn emit) {
   }
 }
 
+// A rectangle of the floor plan.
+struct Area {
+  float x0, z0, x1, z1;
+  bool Holds(float x, float z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
+  bool Overlaps(const Area& o) const { return x0 < o.x1 && o.x0 < x1 && z0 < o.z1 && o.z0 < z1; }
+};
+
+enum AlcoveSide { ALCOVE_NEAR, ALCOVE_LEFT, ALCOVE_RIGHT };
+
+std::vector<AlcoveSide> SidesOf(Alcoves a) {
+  std::vector<AlcoveSide> sides;
+  if (a.nearSide) sides.push_back(ALCOVE_NEAR);
+  if (a.left) sides.push_back(ALCOVE_LEFT);
+  if (a.right) sides.push_back(ALCOVE_RIGHT);
+  return sides;
+}
+
+// A point of an alcove given along its edge (u) and outwards from the edge (w).
+Vec3 OffEdge(AlcoveSide side, float u, float w, float y) {
+  switch (side) {
+    case ALCOVE_NEAR: return {u, y, -w};
+    case ALCOVE_LEFT: return {-w, y, u};
+    default: return {kStageSize + w, y, u};
+  }
+}
+
+// The rectangle with corners (u0, w0) and (u1, w1) of an alcove's plan.
+Area AreaOffEdge(AlcoveSide side, float u0, float w0, float u1, float w1) {
+  const Vec3 a = OffEdge(side, u0, w0, 0), b = OffEdge(side, u1, w1, 0);
+  return {std::min(a.x, b.x), std::min(a.z, b.z), std::max(a.x, b.x), std::max(a.z, b.z)};
+}
+
+// The ground height at u on the square's edge that an alcove opens from: the
+// alcove's floor carries it on outwards, as the lanes do.
+// `k` is the edge's cell that holds u.
+float EdgeHeight(const std::vector<Patch>& hills, AlcoveSide side, int k, float u) {
+  const Vec3 p = OffEdge(side, u, 0, 0);
+  const int i = side == ALCOVE_NEAR ? k : side == ALCOVE_LEFT ? 0 : 15;
+  const int j = side == ALCOVE_NEAR ? 0 : k;
+  return PatchHeight(PatchOfCell(hills, i, j), p.x, p.z);
+}
+
+// A quad turned so that it faces up.
+void AddUpQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, int material) {
+  if (Cross(b - a, c - a).y >= 0.0f)
+    m.AddQuad(a, b, c, d, material);
+  else
+    m.AddQuad(a, d, c, b, material);
+}
+
+// A box given in an alcove's plan coordinates.
+void AddBoxOffEdge(Mesh& m, AlcoveSide side, float u0, float w0, float u1, float w1, float y0, float y1, int material) {
+  const Area a = AreaOffEdge(side, u0, w0, u1, w1);
+  AddBox(m, {a.x0, y0, a.z0}, {a.x1, y1, a.z1}, material);
+}
+
+constexpr float kWallNear = 0.05f, kWallFar = 0.45f;  // a wall's faces, out from the floor it encloses
+constexpr float kWallRise = 1.2f;                       // a wall's top over the floor beside it
+constexpr float kBarRise = 0.5f;                        // the bar across an alcove's mouth: low, for the camera to look over
+
+// The bar across an alcove's mouth, cell by cell along the edge.
+void AddAlcoveBar(Mesh& m, const std::vector<Patch>& hills, AlcoveSide side, int material) {
+  for (int k = kAlcoveFrom; k < kAlcoveTo; ++k) {
+    const float h = std::max(EdgeHeight(hills, side, k, float(k)), EdgeHeight(hills, side, k, float(k + 1)));
+    AddBoxOffEdge(m, side, float(k), kWallNear, float(k + 1), kWallFar, std::min(0.0f, h) - 0.5f, h + kBarRise, material);
+  }
+}
+
+// An alcove's floor, its cliffs where the edge's ground steps, and its walls.
+void AddAlcove(Mesh& m, const std::vector<Patch>& hills, AlcoveSide side, int floor, int wall) {
+  const float a = float(kAlcoveFrom), b = float(kAlcoveTo), d = kAlcoveDepth;
+  float lo = 0.0f, hi = -1e9f;
+  for (int k = kAlcoveFrom; k < kAlcoveTo; ++k) {
+    const float h0 = EdgeHeight(hills, side, k, float(k)), h1 = EdgeHeight(hills, side, k, float(k + 1));
+    AddUpQuad(m, OffEdge(side, float(k), 0, h0), OffEdge(side, float(k), d, h0), OffEdge(side, float(k + 1), d, h1),
+              OffEdge(side, float(k + 1), 0, h1), floor);
+    lo = std::min({lo, h0, h1});
+    hi = std::max({hi, h0, h1});
+    if (k + 1 == kAlcoveTo) continue;
+    const float next = EdgeHeight(hills, side, k + 1, float(k + 1));
+    if (std::fabs(next - h1) < 1e-4f) continue;
+    const float u = float(k + 1), top = std::max(next, h1), bottom = std::min(next, h1);
+    const Vec3 highSide = OffEdge(side, next > h1 ? u + 0.5f : u - 0.5f, d * 0.5f, top);
+    AddTriangleAway(m, OffEdge(side, u, 0, bottom), OffEdge(side, u, 0, top), OffEdge(side, u, d, top), highSide, wall);
+    AddTriangleAway(m, OffEdge(side, u, 0, bottom), OffEdge(side, u, d, top), OffEdge(side, u, d, bottom), highSide, wall);
+  }
+  const float base = lo - 0.5f, top = hi + kWallRise;
+  AddBoxOffEdge(m, side, a - kWallFar, kWallNear, a - kWallNear, d + kWallFar, base, top, wall);
+  AddBoxOffEdge(m, side, b + kWallNear, kWallNear, b + kWallFar, d + kWallFar, base, top, wall);
+  AddBoxOffEdge(m, side, a - kWallFar, d + kWallNear, b + kWallFar, d + kWallFar, base, top, wall);
+}
+
 Colour Hsv(float h, float s, float v) {
   h = h - std::floor(h);
   const float c = v * s, x = c * (1.0f - std::fabs(std::fmod(h * 6.0f, 2.0f) - 1.0f)), m = v - c;
@@ -126,8 +218,9 @@ Scheme SchemeOf(int scheme) {
           Hsv(hue, 0.25f, 0.3f * dim)};
 }
 
-// The square's ground, its cliffs, its walls and corner pillars.
-Mesh SquareContents(int terrain, Exits gaps, int scheme, bool lanes) {
+// The square's ground, its cliffs, its walls, corner pillars and the bars
+// across the alcoves' mouths; with `beyond`, also the lanes and the alcoves.
+Mesh SquareContents(int terrain, Exits gaps, Alcoves alcoves, int scheme, bool beyond) {
   const std::vector<Patch> hills = Hills(terrain);
   const Scheme s = SchemeOf(scheme);
   Mesh m;
@@ -162,23 +255,32 @@ Mesh SquareContents(int terrain, Exits gaps, int scheme, bool lanes) {
         cliff(c.c[1], c.c[2], n.c[0], n.c[3], mineHigher ? mid : Vec3{mid.x, mid.y, mid.z + 1});
       }
     }
-  if (lanes) ForEachLaneCell(hills, gaps, [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) { m.AddQuad(a, b, c, d, lane); });
+  if (beyond) ForEachLaneCell(hills, gaps, [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) { m.AddQuad(a, b, c, d, lane); });
+  for (AlcoveSide side : SidesOf(alcoves)) {
+    AddAlcoveBar(m, hills, side, pillar);
+    if (beyond) AddAlcove(m, hills, side, ga, wall);
+  }
 
-  // Walls just outside the edges, in runs of cells of equal height, open where a lane leaves.
+  // Walls just outside the edges, in runs of cells of equal height, open
+  // where a lane leaves or an alcove opens.
   struct Edge {
-    bool open;
+    bool lane, alcove;
     bool alongX;
     float fixed, outward;  // the edge's coordinate, and the side (+1/-1) the wall stands on
     int cellRow;           // the row (or column) of cells along the edge
+    bool Open(int k) const {
+      if (alcove) return k >= kAlcoveFrom && k < kAlcoveTo;
+      return lane && k >= kLaneFrom && k < kLaneTo;
+    }
   };
-  const Edge edges[4] = {{gaps.up, true, kStageSize, 1, 15},
-                         {false, true, 0.0f, -1, 0},
-                         {gaps.left, false, 0.0f, -1, 0},
-                         {gaps.right, false, kStageSize, 1, 15}};
+  const Edge edges[4] = {{gaps.up, false, true, kStageSize, 1, 15},
+                         {false, alcoves.nearSide, true, 0.0f, -1, 0},
+                         {gaps.left, alcoves.left, false, 0.0f, -1, 0},
+                         {gaps.right, alcoves.right, false, kStageSize, 1, 15}};
   for (const Edge& e : edges) {
     int k = 0;
     while (k < 16) {
-      if (e.open && k >= kLaneFrom && k < kLaneTo) {
+      if (e.Open(k)) {
         ++k;
         continue;
       }
@@ -188,10 +290,10 @@ Mesh SquareContents(int terrain, Exits gaps, int scheme, bool lanes) {
       };
       const float h = heightAt(k);
       int end = k + 1;
-      while (end < 16 && heightAt(end) == h && !(e.open && end >= kLaneFrom && end < kLaneTo)) ++end;
+      while (end < 16 && heightAt(end) == h && !e.Open(end)) ++end;
       const float a = float(k), b = float(end);
       const float n0 = e.fixed + (e.outward > 0 ? 0.05f : -0.45f), n1 = n0 + 0.4f;
-      const float base = std::min(0.0f, h) - 0.5f, top = h + 1.2f;
+      const float base = std::min(0.0f, h) - 0.5f, top = h + kWallRise;
       if (e.alongX)
         AddBox(m, {a, base, n0}, {b, top, n1}, wall);
       else
@@ -256,15 +358,138 @@ Mesh WalkableGround(int terrain, Exits exits) {
   return m;
 }
 
-Mesh CameraGround() {
+namespace {
+
+// The edges each stage is entered by: across the far exit of the stage before
+// at the near edge (z 0.5), across a left exit at the right edge (x 15.5),
+// across a right exit at the left edge (x 0.5). The first stage, the final
+// one and the practice stage start with the player near the middle, facing
+// the far edge, and the camera behind at the near edge.
+Alcoves EntryAlcoves(int stage) {
+  Alcoves a;
+  switch (stage) {
+    case 3: case 9: case 15: case 23: a.right = true; break;  // after 2, 8, 23 and 13 left by the left
+    case 12: a.left = true; break;                            // after 10 left by the right
+    case 5: a.nearSide = a.right = true; break;               // after 3, and after 4 left by the left
+    case 10: a.nearSide = a.left = true; break;               // after 8, and after 11 left by the right
+    case 17: a.nearSide = a.left = a.right = true; break;     // after 14, 16 and 18
+    default: a.nearSide = true; break;
+  }
+  return a;
+}
+
+Alcoves Merged(Alcoves a, Alcoves b) { return {a.nearSide || b.nearSide, a.left || b.left, a.right || b.right}; }
+
+// How far the camera keeps from a wall, a pillar or the bar of an alcove, and
+// how far above the ground it keeps at least.
+constexpr float kCameraMargin = 0.6f;
+constexpr float kCameraClearance = 0.6f;
+// The camera ground over a point lies above all the ground this far around it
+// (in x and in z), so that the camera never hangs beside a cliff face.
+constexpr float kCameraReach = 1.0f;
+
+// The highest ground within kCameraReach of (x, z) in x and in z, beyond the
+// square the edge cells' ground carried on outwards; every cell that the
+// reach touches counts whole.
+float HighestGroundNear(const std::vector<Patch>& hills, float x, float z) {
+  // Carrying the edge on outwards is clamping into the square.
+  const float x0 = std::clamp(x - kCameraReach, 0.0f, kStageSize), x1 = std::clamp(x + kCameraReach, 0.0f, kStageSize);
+  const float z0 = std::clamp(z - kCameraReach, 0.0f, kStageSize), z1 = std::clamp(z + kCameraReach, 0.0f, kStageSize);
+  float top = -1e9f;
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 16; ++i) {
+      if (float(i + 1) < x0 || float(i) > x1 || float(j + 1) < z0 || float(j) > z1) continue;
+      const Cell c = CellAt(hills, i, j);
+      top = std::max({top, c.c[0].y, c.c[1].y, c.c[2].y, c.c[3].y});
+    }
+  return top;
+}
+
+// Grid lines from lo to hi: the ends and the whole numbers between.
+std::vector<float> GridLines(float lo, float hi) {
+  std::vector<float> lines{lo};
+  for (float v = std::floor(lo) + 1.0f; v < hi; v += 1.0f)
+    if (v > lo) lines.push_back(v);
+  lines.push_back(hi);
+  return lines;
+}
+
+}  // namespace
+
+Alcoves CameraAlcoves(int stage) {
+  if (stage == 14 || stage == 23) return Merged(EntryAlcoves(14), EntryAlcoves(23));
+  if (stage == 22 || stage == 24) return Merged(EntryAlcoves(22), EntryAlcoves(24));
+  return EntryAlcoves(stage);
+}
+
+bool InsideWalls(Alcoves alcoves, float x, float z) {
+  if (Area{0, 0, kStageSize, kStageSize}.Holds(x, z)) return true;
+  for (AlcoveSide side : SidesOf(alcoves))
+    if (AreaOffEdge(side, float(kAlcoveFrom), 0, float(kAlcoveTo), kAlcoveDepth).Holds(x, z)) return true;
+  return false;
+}
+
+Mesh CameraGround(int terrain, Alcoves alcoves) {
+  const std::vector<Patch> hills = Hills(terrain);
   Mesh m;
   m.name = "CameraGround";
-  m.AddQuad({-10, 0, -10}, {-10, 0, 26}, {26, 0, 26}, {26, 0, -10}, m.AddMaterial({0.5f, 0.5f, 0.5f, 1}));
+  const int ground = m.AddMaterial({0.5f, 0.5f, 0.5f, 1});
+  const float mg = kCameraMargin;
+  // The square and each alcove, kept off their walls; an alcove's part reaches
+  // into the square to meet it.
+  std::vector<Area> areas{{mg, mg, kStageSize - mg, kStageSize - mg}};
+  for (AlcoveSide side : SidesOf(alcoves))
+    areas.push_back(AreaOffEdge(side, float(kAlcoveFrom) + mg, -mg, float(kAlcoveTo) - mg, kAlcoveDepth - mg));
+  std::vector<Area> pillars;
+  for (float x : {0.0f, kStageSize})
+    for (float z : {0.0f, kStageSize}) pillars.push_back({x - 0.5f - mg, z - 0.5f - mg, x + 0.5f + mg, z + 0.5f + mg});
+  // Cells of one height merge into rectangles, first along x, then across
+  // rows of the same span: fewer faces for the camera's three ground tests a tick.
+  struct Flat {
+    Area area;
+    float y[4];  // corners (x0, z0), (x0, z1), (x1, z1), (x1, z0)
+    bool Level() const { return y[0] == y[1] && y[1] == y[2] && y[2] == y[3]; }
+  };
+  auto height = [&](float x, float z) { return HighestGroundNear(hills, x, z) + kCameraClearance; };
+  for (const Area& a : areas) {
+    const std::vector<float> xs = GridLines(a.x0, a.x1), zs = GridLines(a.z0, a.z1);
+    std::vector<Flat> done, open;  // open: the runs of the row before, still growing across rows
+    for (size_t j = 0; j + 1 < zs.size(); ++j) {
+      std::vector<Flat> row;
+      for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        const Area cell{xs[i], zs[j], xs[i + 1], zs[j + 1]};
+        if (std::any_of(pillars.begin(), pillars.end(), [&](const Area& p) { return p.Overlaps(cell); })) continue;
+        Flat f{cell, {height(cell.x0, cell.z0), height(cell.x0, cell.z1), height(cell.x1, cell.z1), height(cell.x1, cell.z0)}};
+        if (!row.empty() && row.back().Level() && f.Level() && row.back().y[0] == f.y[0] && row.back().area.x1 == cell.x0)
+          row.back().area.x1 = cell.x1;
+        else
+          row.push_back(f);
+      }
+      std::vector<Flat> next;
+      for (Flat& f : row) {
+        auto above = std::find_if(open.begin(), open.end(), [&](const Flat& o) {
+          return o.Level() && f.Level() && o.y[0] == f.y[0] && o.area.x0 == f.area.x0 && o.area.x1 == f.area.x1;
+        });
+        if (above != open.end()) {
+          f.area.z0 = above->area.z0;
+          open.erase(above);
+        }
+        next.push_back(f);
+      }
+      done.insert(done.end(), open.begin(), open.end());
+      open = next;
+    }
+    done.insert(done.end(), open.begin(), open.end());
+    for (const Flat& f : done) {
+      const Area& c = f.area;
+      m.AddQuad({c.x0, f.y[0], c.z0}, {c.x0, f.y[1], c.z1}, {c.x1, f.y[2], c.z1}, {c.x1, f.y[3], c.z0}, ground);
+    }
+  }
   return m;
 }
 
-Mesh DrawnMap(int terrain, Exits gaps, int scheme) {
-  Mesh m = SquareContents(terrain, gaps, scheme, true);
+Mesh DrawnMap(int terrain, Exits gaps, Alcoves alcoves, int scheme) {
+  Mesh m = SquareContents(terrain, gaps, alcoves, scheme, true);
   m.name = "Map";
   // The land around the square, a little below it so that it never hides the lanes.
   const int outside = m.AddMaterial(SchemeOf(scheme).outside);
@@ -276,9 +501,10 @@ Mesh DrawnMap(int terrain, Exits gaps, int scheme) {
   return m;
 }
 
-Mesh Minimap(int terrain, Exits gaps, int scheme) {
-  // The lanes are left out, so the square sits centred.
-  Mesh m = SquareContents(terrain, gaps, scheme, false);
+Mesh Minimap(int terrain, Exits gaps, Alcoves alcoves, int scheme) {
+  // The lanes and alcoves are left out, so the square sits centred; the bars
+  // across the alcoves' mouths show where the player came in.
+  Mesh m = SquareContents(terrain, gaps, alcoves, scheme, false);
   m.name = "Minimap";
   const float k = 0.25f / kStageSize;
   m.Transform({k, k, k}, {-8.0f * k, 0.0f, -8.0f * k});
@@ -287,17 +513,17 @@ Mesh Minimap(int terrain, Exits gaps, int scheme) {
 
 bool AddStages(ContentTree& tree) {
   for (const GroundFile& g : GroundFiles()) tree[g.path] = WriteMeshFile(WalkableGround(g.terrain, g.exits));
-  const std::string cameraGround = WriteMeshFile(CameraGround());
   for (int s = 0; s <= 22; ++s) {
     Exits gaps = StageExits(s);
     if (s == 14) gaps.left = StageExits(23).left;  // stage 23 shares this map and leaves to the left
+    const Alcoves alcoves = CameraAlcoves(s);
     const std::string n = std::to_string(s);
-    tree["X/map/Map" + n + ".X"] = WriteMeshFile(DrawnMap(s, gaps, s));
-    tree["X/map/M" + n + ".X"] = WriteMeshFile(Minimap(s, gaps, s));
-    tree["X/map/CJ" + n + ".X"] = cameraGround;
+    tree["X/map/Map" + n + ".X"] = WriteMeshFile(DrawnMap(s, gaps, alcoves, s));
+    tree["X/map/M" + n + ".X"] = WriteMeshFile(Minimap(s, gaps, alcoves, s));
+    tree["X/map/CJ" + n + ".X"] = WriteMeshFile(CameraGround(s, alcoves));
   }
   // The practice stage: the boss hall's ground in colours of its own.
-  tree["X/map/Map24.X"] = WriteMeshFile(DrawnMap(22, StageExits(24), 24));
+  tree["X/map/Map24.X"] = WriteMeshFile(DrawnMap(22, StageExits(24), CameraAlcoves(24), 24));
   return true;
 }
 

@@ -3,6 +3,8 @@
 // stage's actors, and stage changes after a failed mesh load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "shared/enemies.h"
 #include "shared/items.h"
 #include "shared/player.h"
+#include "shared/graphics_slots.h"
 #include "shared/stages.h"
+#include "stages.h"  // the content generator's walls
 
 namespace {
 
@@ -85,6 +89,45 @@ TEST_F(StartedGame, StageChangeFollowsTheSideCrossed) {
     EXPECT_GE(g_tickClock, static_cast<double>(hooks::Clock()) - 1.0);  // the clock restarts after loading
   }
   EXPECT_TRUE(hooks::MessageBoxes().empty());
+}
+
+// However a stage is entered, the camera settles behind the player, 6 off
+// and 2 above the point it looks at, on the floor within the stage's walls:
+// it does not hang outside the walls, nor stay up where it was put.
+TEST_F(StartedGame, EveryEntrySettlesTheCameraBehindThePlayerWithinTheWalls) {
+  auto expectSettled = [](const std::string& what) {
+    SCOPED_TRACE(what + ", entering stage " + std::to_string(g_stageIndex));
+    const D3DVECTOR rig = PositionOf(g_cameraRig, g_sceneFrame);
+    const D3DVECTOR off = PositionOf(g_cameraRig, g_lookTarget);
+    EXPECT_TRUE(contentgen::InsideWalls(contentgen::CameraAlcoves(g_stageIndex), rig.x, rig.z))
+        << "camera at " << rig.x << "," << rig.z;
+    EXPECT_NEAR(std::hypot(off.x, off.z), 6.0f, 0.01f);
+    EXPECT_NEAR(off.y, 2.0f, 0.02f);
+  };
+  expectSettled("the game's start");
+  // Every stage left across each exit it opens, at both sides of the lane.
+  for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+    const StageArrows& open = STAGE_ARROWS[stage];
+    for (int side : {EXIT_FAR, EXIT_LEFT, EXIT_RIGHT}) {
+      if (!(side == EXIT_FAR ? open.up : side == EXIT_LEFT ? open.left : open.right)) continue;
+      for (float k : {5.05f, 10.95f}) {
+        g_stageIndex = stage;
+        g_practiceMode = 0;
+        g_stageClear = 2;
+        const float x = side == EXIT_LEFT ? kLeft : side == EXIT_RIGHT ? kRight : k;
+        const float z = side == EXIT_FAR ? kFar : k;
+        // At the height of the lane, which carries the edge's ground on.
+        const int terrain = stage == 23 ? 14 : stage;
+        const float y = contentgen::TerrainHeight(terrain, std::clamp(x, 0.0f, 16.0f), std::clamp(z, 0.0f, 16.0f));
+        ASSERT_NO_FATAL_FAILURE(PutPlayer(x, y, z));
+        EXPECT_EQ(EnterNextStage(), 1);
+        expectSettled("from stage " + std::to_string(stage) + " at " + std::to_string(x) + "," + std::to_string(z));
+      }
+    }
+  }
+  g_practiceMode = 1;
+  EXPECT_EQ(EnterNextStage(), 1);
+  expectSettled("practice");
 }
 
 TEST_F(StartedGame, ExitsShowTheStagesArrows) {
