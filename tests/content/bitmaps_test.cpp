@@ -150,6 +150,39 @@ TEST(Bitmaps, GlyphsThatMeanDifferentThingsLookDifferent) {
   EXPECT_EQ(levels.size(), 3u) << "gauge levels need one colour each";
 }
 
+// The counters and clocks draw the 32-pixel figure cells 16 pixels apart: a
+// glyph whose ink strays out of the middle 16 columns runs into its neighbour.
+TEST(Bitmaps, FigureGlyphsKeepToTheMiddleOfTheirCells) {
+  const Bitmap fig = Load("Bmp/Battle/figure.bmp");
+  const uint16_t key = To565(fig.At(0, 0));
+  const char* names[11] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "separator"};
+  for (int g = 0; g <= 10; ++g) {
+    SCOPED_TRACE(names[g]);
+    int left = 32, right = -1, top = 32, bottom = -1, bright = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const uint32_t c = fig.At(32 * g + x, y);
+        if (To565(c) == key) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+        const int luma = (int(c >> 16 & 0xFF) * 3 + int(c >> 8 & 0xFF) * 6 + int(c & 0xFF)) / 10;
+        bright += luma > 180;
+      }
+    EXPECT_GE(left, 8);
+    EXPECT_LT(right, 24);
+    EXPECT_LE(right - left + 1, 14);
+    if (g < 10) {
+      // A digit fills its column: as wide as the spacing allows (but for the
+      // one, a single upright), two thirds of the cell high, bold.
+      if (g != 1) {
+        EXPECT_GE(right - left + 1, 12);
+      }
+      EXPECT_GE(bottom - top + 1, 22);
+      EXPECT_GE(bright, 40) << "strokes too thin to read at a glance";
+    }
+  }
+}
+
 TEST(Bitmaps, ItemIconsAreDistinctAndDrawnOnTheirOwnGround) {
   const Bitmap items = Load("Bmp/Battle/Item.bmp");
   const Rect icons[3] = {{0, 0, 32, 32}, {32, 0, 64, 32}, {0, 32, 32, 64}};

@@ -277,6 +277,85 @@ TEST(EnemyModels, FiveDistinctFiguresWithEveryAnimationRange) {
   for (int k : {0, 1, 2, 4}) EXPECT_GT(heights[3], heights[size_t(k)]) << "the demon is the largest";
 }
 
+// Every corner of every mesh of the model at time t, in the model's axes.
+std::vector<V3> Posed(const Model& m, double t) {
+  std::vector<V3> out;
+  std::function<void(const Frame&)> visit = [&](const Frame& f) {
+    for (const XNode* node : f.meshes) {
+      XMesh mesh;
+      EXPECT_EQ(ReadMesh(*node, &mesh), "") << f.name;
+      for (const V3& v : mesh.vertices) out.push_back(InModel(m, f.name, v, t));
+    }
+    for (const Frame& c : f.children) visit(c);
+  };
+  for (const Frame& f : m.frames) visit(f);
+  return out;
+}
+
+double Lowest(const std::string& path) {
+  XMesh mesh;
+  EXPECT_EQ(ReadMeshFile(Tree().at(path), &mesh), "") << path;
+  double low = 1e9;
+  for (const V3& v : mesh.vertices) low = std::min(low, v.y);
+  return low;
+}
+
+struct EnemyKind {
+  const char* file;
+  double radius;  // the body radius the game gives the kind
+};
+const EnemyKind kEnemyKinds[5] = {{"X/enemy/zonbi.x", 0.5}, {"X/enemy/death.x", 0.5}, {"X/enemy/devil.x", 0.5},
+                                  {"X/enemy/demon.x", 0.9}, {"X/enemy/satan.x", 0.6}};
+
+// Player 2's marker spins 0.2 + 2 x radius above its enemy's origin: every
+// pose of every kind stays under it, and a standing figure comes up close to
+// it, so the marker sits just over the head.
+TEST(EnemyModels, EveryKindStaysJustBelowTheSecondPlayersMarker) {
+  const double markerFoot = Lowest("X/2p.x");
+  EXPECT_GE(markerFoot, 0.0) << "the marker hangs below its own origin";
+  for (const EnemyKind& k : kEnemyKinds) {
+    SCOPED_TRACE(k.file);
+    const Model m = LoadModel(k.file);
+    const double marker = 0.2 + 2 * k.radius + markerFoot;
+    for (int step = 0; step <= 2 * 60; ++step) {
+      const double t = step * 0.5;
+      double top = -1e9;
+      for (const V3& v : Posed(m, t)) top = std::max(top, v.y);
+      EXPECT_LT(top, marker - 0.02) << "at t " << t;
+      if (t == 5.0) {
+        EXPECT_GT(top, marker - 0.35) << "standing, the figure is far below its marker";
+      }
+    }
+  }
+}
+
+// The exit arrows hang 1 over the player's feet, moving with it: no part of
+// one may lie inside the standing or walking figure, nor one arrow on another.
+TEST(SmallModels, ExitArrowsHangClearOfThePlayer) {
+  const Model player = LoadModel("X/Tavo.x");
+  double top = -1e9, reach = 0;
+  for (int t = 0; t <= 7; ++t)
+    for (const V3& v : Posed(player, t)) {
+      top = std::max(top, v.y);
+      if (v.y > 0.75) reach = std::max(reach, std::hypot(v.x, v.z));  // the head and shoulders
+    }
+  const char* files[3] = {"X/up.x", "X/left.x", "X/right.x"};
+  std::vector<XMesh> arrows(3);
+  for (int a = 0; a < 3; ++a) {
+    SCOPED_TRACE(files[a]);
+    ASSERT_EQ(ReadMeshFile(Tree().at(files[a]), &arrows[size_t(a)]), "");
+    for (const V3& v : arrows[size_t(a)].vertices)
+      EXPECT_TRUE(1.0 + v.y > top || std::hypot(v.x, v.z) > reach)
+          << "(" << v.x << ", " << v.y << ", " << v.z << ") inside the figure, " << top << " high, " << reach << " round";
+  }
+  // The up arrow shows with the left or the right one: they keep apart.
+  for (int side : {1, 2}) {
+    double upNearest = 1e9;
+    for (const V3& v : arrows[0].vertices) upNearest = std::min(upNearest, v.z);
+    for (const V3& v : arrows[size_t(side)].vertices) EXPECT_LT(v.z, upNearest) << files[side] << " runs into the up arrow";
+  }
+}
+
 TEST(SmallModels, ItemsArrowsAndMarkerHaveTheirSizesAndDirections) {
   auto extent = [](const XMesh& m) {
     double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};

@@ -172,8 +172,8 @@ TEST_F(RetainedModeLoads, EnemiesLoadAndLieDownAtTheEndOfTheirFall) {
     IDirect3DRMFrame* body = nullptr;
     ASSERT_EQ(kids->GetElement(0, &body), 0);
     kids->Release();
-    // The head rides on the body: standing it is high above the feet, lying
-    // (t 27) it is low.
+    // The head rides on the body: standing it is high above the feet (the
+    // neck of the smallest kinds, 1.1 high, is at 0.86), lying (t 27) it is low.
     IDirect3DRMFrameArray* parts = nullptr;
     ASSERT_EQ(body->GetChildren(&parts), 0);
     IDirect3DRMFrame* head = nullptr;
@@ -184,7 +184,7 @@ TEST_F(RetainedModeLoads, EnemiesLoadAndLieDownAtTheEndOfTheirFall) {
     ASSERT_EQ(head->GetPosition(model, &standing), 0);
     ASSERT_EQ(set->SetTime(27.0f), 0);
     ASSERT_EQ(head->GetPosition(model, &lying), 0);
-    EXPECT_GT(standing.y, 1.0f) << name;
+    EXPECT_GT(standing.y, 0.75f) << name;
     EXPECT_LT(lying.y, standing.y * 0.5f) << name;
     head->Release();
     body->Release();

@@ -20,12 +20,15 @@ struct Look {
   Colour skin, cloth, accent;
 };
 
+// Sizes keep every pose below player 2's marker, which floats 0.2 + 2 x the
+// body radius over the enemy (0.5; the demon 0.9, the satan 0.6): the lesser
+// kinds stand about 1.1 high, the satan 1.3, the demon 1.9.
 const Look kLooks[kEnemyKinds] = {
-    {"Zonbi", 1.0f, {0.45f, 0.75f, 0.35f, 1}, {0.45f, 0.3f, 0.15f, 1}, {0.9f, 0.9f, 0.2f, 1}},
-    {"Death", 1.05f, {0.92f, 0.92f, 0.85f, 1}, {0.3f, 0.1f, 0.4f, 1}, {0.7f, 0.75f, 0.8f, 1}},
-    {"Devil", 1.0f, {0.85f, 0.1f, 0.1f, 1}, {0.2f, 0.05f, 0.05f, 1}, {1.0f, 0.9f, 0.1f, 1}},
-    {"Demon", 1.6f, {0.85f, 0.5f, 0.15f, 1}, {0.35f, 0.2f, 0.1f, 1}, {0.95f, 0.95f, 0.9f, 1}},
-    {"Satan", 1.25f, {0.2f, 0.15f, 0.25f, 1}, {0.05f, 0.02f, 0.08f, 1}, {1.0f, 0.8f, 0.1f, 1}},
+    {"Zonbi", 0.8f, {0.45f, 0.75f, 0.35f, 1}, {0.45f, 0.3f, 0.15f, 1}, {0.9f, 0.9f, 0.2f, 1}},
+    {"Death", 0.77f, {0.92f, 0.92f, 0.85f, 1}, {0.3f, 0.1f, 0.4f, 1}, {0.7f, 0.75f, 0.8f, 1}},
+    {"Devil", 0.77f, {0.85f, 0.1f, 0.1f, 1}, {0.2f, 0.05f, 0.05f, 1}, {1.0f, 0.9f, 0.1f, 1}},
+    {"Demon", 1.3f, {0.85f, 0.5f, 0.15f, 1}, {0.35f, 0.2f, 0.1f, 1}, {0.95f, 0.95f, 0.9f, 1}},
+    {"Satan", 0.9f, {0.2f, 0.15f, 0.25f, 1}, {0.05f, 0.02f, 0.08f, 1}, {1.0f, 0.8f, 0.1f, 1}},
 };
 
 Vec3 S(const Look& k, Vec3 v) { return v * k.size; }
@@ -60,8 +63,8 @@ Mesh Torso(int kind, const Look& k) {
       AddSpike(m, S(k, {0, 0.55f, 0.1f}), S(k, {0, 0.2f, 0.6f}), 0.04f * k.size, cloth);
       break;
     case 3:  // demon: broad and heavy
-      AddBox(m, S(k, {-0.34f, 0.45f, -0.2f}), S(k, {0.34f, 1.1f, 0.22f}), skin);
-      AddBox(m, S(k, {-0.35f, 0.45f, -0.21f}), S(k, {0.35f, 0.6f, 0.23f}), cloth);
+      AddBox(m, S(k, {-0.42f, 0.45f, -0.22f}), S(k, {0.42f, 1.1f, 0.24f}), skin);
+      AddBox(m, S(k, {-0.43f, 0.45f, -0.23f}), S(k, {0.43f, 0.6f, 0.25f}), cloth);
       break;
     default:  // satan: a dark diamond body in a cape, gold collar
       AddOctahedron(m, S(k, {0, 0.8f, 0}), S(k, {0.32f, 0.4f, 0.22f}), cloth);
@@ -83,15 +86,15 @@ Mesh HeadMesh(int kind, const Look& k) {
     AddBox(m, S(k, {-0.14f, 0.0f, -0.14f}), S(k, {0.14f, 0.28f, 0.14f}), skin);
   AddBox(m, S(k, {-0.09f, 0.14f, -0.17f}), S(k, {-0.03f, 0.19f, -0.13f}), eye);
   AddBox(m, S(k, {0.03f, 0.14f, -0.17f}), S(k, {0.09f, 0.19f, -0.13f}), eye);
-  if (kind == 2 || kind == 3) {  // horns
-    const float h = kind == 3 ? 0.35f : 0.22f;
-    AddSpike(m, S(k, {-0.1f, 0.26f, 0}), S(k, {-0.2f, 0.26f + h, -0.05f}), 0.04f * k.size, accent);
-    AddSpike(m, S(k, {0.1f, 0.26f, 0}), S(k, {0.2f, 0.26f + h, -0.05f}), 0.04f * k.size, accent);
+  if (kind == 2 || kind == 3) {  // horns, swept out sideways so they keep under the marker
+    const float reach = kind == 3 ? 0.36f : 0.28f;
+    AddSpike(m, S(k, {-0.12f, 0.22f, 0}), S(k, {-reach, 0.3f, -0.05f}), 0.04f * k.size, accent);
+    AddSpike(m, S(k, {0.12f, 0.22f, 0}), S(k, {reach, 0.3f, -0.05f}), 0.04f * k.size, accent);
   }
   if (kind == 4) {  // crown
     for (int i = 0; i < 5; ++i) {
       const float x = -0.12f + 0.06f * float(i);
-      AddSpike(m, S(k, {x, 0.27f, 0}), S(k, {x, 0.42f, 0}), 0.025f * k.size, accent);
+      AddSpike(m, S(k, {x, 0.27f, 0}), S(k, {x, 0.36f, 0}), 0.025f * k.size, accent);
     }
   }
   return m;
@@ -105,10 +108,10 @@ Mesh ArmMesh(int kind, const Look& k, bool right) {
     AddBox(m, S(k, {-0.07f, -0.1f, -0.55f}), S(k, {0.07f, 0.05f, 0.0f}), skin);
   else
     AddBox(m, S(k, {-0.07f, -0.5f, -0.07f}), S(k, {0.07f, 0.05f, 0.07f}), skin);
-  if (kind == 1 && right) {  // scythe
+  if (kind == 1 && right) {  // scythe, its head at the hood's height
     const int steel = m.AddMaterial(k.accent);
-    AddBox(m, S(k, {-0.02f, -0.9f, -0.02f}), S(k, {0.02f, 0.7f, 0.02f}), m.AddMaterial({0.4f, 0.25f, 0.1f, 1}));
-    AddSpike(m, S(k, {0, 0.65f, 0}), S(k, {0, 0.5f, -0.6f}), 0.05f * k.size, steel);
+    AddBox(m, S(k, {-0.02f, -0.9f, -0.02f}), S(k, {0.02f, 0.28f, 0.02f}), m.AddMaterial({0.4f, 0.25f, 0.1f, 1}));
+    AddSpike(m, S(k, {0, 0.24f, 0}), S(k, {0, 0.12f, -0.7f}), 0.05f * k.size, steel);
   }
   if (kind == 3) AddBox(m, S(k, {-0.1f, -0.6f, -0.1f}), S(k, {0.1f, -0.45f, 0.1f}), m.AddMaterial(k.accent));
   return m;
@@ -187,7 +190,7 @@ AnimationSet EnemyAnimation(int kind) {
       r.z = -swing * 0.3f;
     }
     if (In(t, 33, 36)) r = {0.05f, 0.05f, -0.5f};
-    if (In(t, 43, 46)) l = r = {0.0f, 0.35f, -0.4f};
+    if (In(t, 43, 46)) l = r = {0.0f, 0.15f, kind == 1 ? -0.8f : -0.45f};  // the scythe sweeps far ahead
     if (In(t, 53, 57)) {
       l = {0.3f, 0.2f, -0.3f};
       r = {-0.3f, 0.2f, -0.3f};

@@ -34,11 +34,59 @@ Image Forest() {
   return img;
 }
 
+// The counters and clocks draw these cells 16 pixels apart, so each glyph keeps
+// its ink, outline included, to columns 9..22 of its cell: neighbours then
+// stand two pixels apart. Digits are bold seven-segment figures.
+constexpr int kGlyphLeft = 10, kGlyphTop = 4, kGlyphWidth = 12, kGlyphHeight = 23, kStroke = 3;
+
+// Segments a..g of each digit: top, upper right, lower right, bottom, lower left, upper left, middle.
+constexpr const char* kSegments[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+
+void FillSegment(Image& img, int ox, char segment, Rgb top, Rgb bottom) {
+  const int w = kGlyphWidth, h = kGlyphHeight, s = kStroke, mid = (h - s) / 2;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  switch (segment) {
+    case 'a': x0 = 0, y0 = 0, x1 = w, y1 = s; break;
+    case 'b': x0 = w - s, y0 = 0, x1 = w, y1 = mid + s; break;
+    case 'c': x0 = w - s, y0 = mid, x1 = w, y1 = h; break;
+    case 'd': x0 = 0, y0 = h - s, x1 = w, y1 = h; break;
+    case 'e': x0 = 0, y0 = mid, x1 = s, y1 = h; break;
+    case 'f': x0 = 0, y0 = 0, x1 = s, y1 = mid + s; break;
+    default: x0 = 0, y0 = mid, x1 = w, y1 = mid + s; break;
+  }
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      img.Set(ox + kGlyphLeft + x, kGlyphTop + y, Mix(top, bottom, float(y) / float(h - 1)));
+}
+
+// A one-pixel dark rim round everything drawn in the cell, so the figures
+// read on the bright backdrop as well as on the dark ground.
+void Outline(Image& img, int ox, Rgb rim) {
+  Image copy = img;
+  for (int y = 0; y < 32; ++y)
+    for (int x = ox; x < ox + 32; ++x) {
+      if (copy.At(x, y) != kKey) continue;
+      bool touches = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx >= ox && nx < ox + 32 && ny >= 0 && ny < 32 && copy.At(nx, ny) != kKey) touches = true;
+        }
+      if (touches) img.Set(x, y, rim);
+    }
+}
+
 Image Figures() {
   Image img(352, 32, kKey);
-  const char* glyphs = "0123456789:";
-  for (int d = 0; d < 11; ++d)
-    DrawTextInBox(img, std::string(1, glyphs[d]), 32 * d, 0, 32 * d + 32, 32, Rgb{255, 255, 255}, Rgb{40, 40, 90});
+  const Rgb top{255, 255, 255}, bottom{255, 200, 40}, rim{20, 16, 60};
+  for (int d = 0; d < 10; ++d) {
+    for (const char* s = kSegments[d]; *s; ++s) FillSegment(img, 32 * d, *s, top, bottom);
+    Outline(img, 32 * d, rim);
+  }
+  // The separator: two square dots in the middle of the cell.
+  for (const int y0 : {8, 17})
+    img.FillRect(320 + 14, y0, 320 + 18, y0 + 4, Mix(top, bottom, float(y0) / 22.0f));
+  Outline(img, 320, rim);
   return img;
 }
 

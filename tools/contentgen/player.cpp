@@ -8,11 +8,13 @@ namespace contentgen {
 
 namespace {
 
-// The figure faces -z, so its right side is -x and its left +x.
-constexpr Vec3 kLeftShoulder{0.33f, 0.88f, 0.0f};
-constexpr Vec3 kRightShoulder{-0.33f, 0.88f, 0.0f};
+// The figure faces -z, so its right side is -x and its left +x. It stands
+// 1.22 high: the camera looks at a point 1.2 over the feet, the top of the
+// head, and the guard ring (up to 1.24) and the charge aura close round it.
+constexpr Vec3 kLeftShoulder{0.31f, 0.8f, 0.0f};
+constexpr Vec3 kRightShoulder{-0.31f, 0.8f, 0.0f};
 constexpr Vec3 kHip{0.0f, 0.45f, 0.0f};
-constexpr Vec3 kNeck{0.0f, 1.02f, 0.0f};
+constexpr Vec3 kNeck{0.0f, 0.92f, 0.0f};
 constexpr float kPi = 3.14159265f;
 
 bool In(int t, int lo, int hi) { return t >= lo && t <= hi; }
@@ -45,11 +47,11 @@ void HandsAt(int t, Vec3* right, Vec3* left) {
     r.z += s;
     l.z -= s;
   } else if (In(t, 7, 9)) {  // flinch: hands up before the face
-    r = {-0.2f, 0.9f, -0.25f};
-    l = {0.2f, 0.9f, -0.25f};
+    r = {-0.2f, 0.85f, -0.25f};
+    l = {0.2f, 0.85f, -0.25f};
   } else if (In(t, 23, 26) || In(t, 30, 40)) {  // falling, knocked down: arms thrown out
-    r = {-0.55f, 0.8f, 0.1f};
-    l = {0.55f, 0.8f, 0.1f};
+    r = {-0.55f, 0.75f, 0.1f};
+    l = {0.55f, 0.75f, 0.1f};
   } else if (In(t, 267, kPlayerLastKey)) {  // collapse
     r = {-0.3f, 0.25f, -0.3f};
     l = {0.3f, 0.25f, -0.3f};
@@ -108,7 +110,7 @@ std::vector<Frame> PlayerFrames() {
   Frame root;
   root.name = "Root";
   {
-    Mesh body = NamedBox("Body", {-0.24f, 0.45f, -0.14f}, {0.24f, 0.95f, 0.14f}, tunic);
+    Mesh body = NamedBox("Body", {-0.23f, 0.45f, -0.14f}, {0.23f, 0.87f, 0.14f}, tunic);
     AddBox(body, {-0.25f, 0.45f, -0.15f}, {0.25f, 0.52f, 0.15f}, body.AddMaterial({0.9f, 0.8f, 0.2f, 1}));
     root.meshes.push_back(body);
   }
@@ -146,12 +148,12 @@ std::vector<Frame> PlayerFrames() {
   head.name = "Head";
   head.transform = Translation(kNeck);
   {
-    Mesh h = NamedBox("HeadMesh", {-0.15f, 0.0f, -0.15f}, {0.15f, 0.3f, 0.15f}, skin);
+    Mesh h = NamedBox("HeadMesh", {-0.14f, 0.0f, -0.14f}, {0.14f, 0.26f, 0.14f}, skin);
     const int hair = h.AddMaterial({0.35f, 0.15f, 0.05f, 1});
-    AddBox(h, {-0.16f, 0.22f, -0.16f}, {0.16f, 0.34f, 0.16f}, hair);
+    AddBox(h, {-0.15f, 0.19f, -0.15f}, {0.15f, 0.3f, 0.15f}, hair);
     const int eye = h.AddMaterial({0.05f, 0.05f, 0.1f, 1});
-    AddBox(h, {-0.1f, 0.14f, -0.17f}, {-0.04f, 0.2f, -0.15f}, eye);  // the face is on -z
-    AddBox(h, {0.04f, 0.14f, -0.17f}, {0.1f, 0.2f, -0.15f}, eye);
+    AddBox(h, {-0.09f, 0.11f, -0.16f}, {-0.035f, 0.17f, -0.14f}, eye);  // the face is on -z
+    AddBox(h, {0.035f, 0.11f, -0.16f}, {0.09f, 0.17f, -0.14f}, eye);
     head.meshes.push_back(h);
   }
 
@@ -195,10 +197,14 @@ bool AddPlayerModels(ContentTree& tree) {
   tree["X/Ref_sword.x"] = WriteMeshFile(RightBlade());
   tree["X/Lef_sword.x"] = WriteMeshFile(LeftBlade());
 
-  // Exit arrows: a flat arrow 0.8 long, pointing +z, -x or +x.
-  const float shaft = 0.12f, headW = 0.3f;
-  const std::vector<std::array<float, 2>> tipUp = {{-headW, 0.1f}, {0.0f, 0.5f}, {headW, 0.1f}};
-  const std::vector<std::array<float, 2>> tailUp = {{-shaft, -0.3f}, {-shaft, 0.1f}, {shaft, 0.1f}, {shaft, -0.3f}};
+  // Exit arrows: flat arrows 0.75 long, pointing +z, -x or +x. The game hangs
+  // them 1 over the player's feet, inside the head; so each lies raised to
+  // just over the head and set out from the middle along its way, where the
+  // arrows shown together do not cover each other.
+  const float shaft = 0.1f, headW = 0.25f, from = 0.3f, y0 = 0.3f;
+  const std::vector<std::array<float, 2>> tipUp = {{-headW, from + 0.4f}, {0.0f, from + 0.75f}, {headW, from + 0.4f}};
+  const std::vector<std::array<float, 2>> tailUp = {
+      {-shaft, from}, {-shaft, from + 0.4f}, {shaft, from + 0.4f}, {shaft, from}};
   auto arrow = [&](const char* name, int turn) {
     // turn: 0 keeps +z, 1 turns to -x, 2 to +x
     auto rot = [turn](std::vector<std::array<float, 2>> o) {
@@ -212,18 +218,21 @@ bool AddPlayerModels(ContentTree& tree) {
     Mesh m;
     m.name = name;
     const int mat = m.AddMaterial({1.0f, 0.85f, 0.3f, 1});
-    AddPrism(m, rot(tipUp), 0.0f, 0.1f, mat);
-    AddPrism(m, rot(tailUp), 0.0f, 0.1f, mat);
+    AddPrism(m, rot(tipUp), y0, y0 + 0.08f, mat);
+    AddPrism(m, rot(tailUp), y0, y0 + 0.08f, mat);
     return WriteMeshFile(m);
   };
   tree["X/up.x"] = arrow("ArrowUp", 0);
   tree["X/left.x"] = arrow("ArrowLeft", 1);
   tree["X/right.x"] = arrow("ArrowRight", 2);
 
+  // Player 2's marker: a spinning point over the steered enemy's head,
+  // its tip just above the frame it hangs from.
   Mesh marker;
   marker.name = "SecondPlayer";
   const int pink = marker.AddMaterial({1.0f, 0.3f, 0.6f, 1});
-  AddOctahedron(marker, {0, 0.15f, 0}, {0.12f, 0.15f, 0.12f}, pink);
+  AddPyramid(marker, {0, 0.3f, 0}, 0.12f, {0, 0.02f, 0}, pink);
+  AddOctahedron(marker, {0, 0.38f, 0}, {0.06f, 0.06f, 0.06f}, marker.AddMaterial({1.0f, 1.0f, 1.0f, 1}));
   tree["X/2p.x"] = WriteMeshFile(marker);
   return true;
 }
