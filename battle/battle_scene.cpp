@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "battle/enemies/enemy_ai.h"
+#include "battle/effects/character_effects.h"
 #include "battle/effects/effect_table.h"
+#include "battle/effects/fire_thunder.h"
 #include "battle/hud/battle_frame.h"
 #include "battle/player/attack_input.h"
 #include "battle/player/player_movement.h"
@@ -41,9 +43,6 @@ constexpr float FADE_TOP = 0.3f;
 
 // The battle's looping sounds, stopped when a practice battle ends.
 constexpr int BATTLE_LOOPS[] = {SOUND_SPULSS, SOUND_SPULSS2, SOUND_BACK};
-
-constexpr int GUARD_RING_FADE_OUT = 3;  // the guard ring's fading phase
-constexpr int THUNDER_STRIKING = 2;     // the thunder spell keeps the player's ring meanwhile
 
 void SetLights(float level) {
   g_ambientLight->SetColorRGB(level, level, level);
@@ -197,14 +196,15 @@ int StepLightFade(int fadeIn) {
 void TickCountdowns() {
   if (g_playerGuardTicks > 0) {
     --g_playerGuardTicks;
-    if (g_playerGuardTicks == 0 && g_effects[FX_THUNDER].state != THUNDER_STRIKING)
-      g_effects[FX_GUARD_RING + 0].state = GUARD_RING_FADE_OUT;
+    // The crackling thunder keeps the player's ring.
+    if (g_playerGuardTicks == 0 && g_effects[FX_THUNDER].state != THUNDER_CRACKLING)
+      g_effects[FX_GUARD_RING + 0].state = GUARD_RING_FADE;
   }
   for (int s = 0; s < 3; ++s) {
     EnemySlot& enemy = g_enemySlots[s];
     if (!enemy.active || enemy.guardTicks <= 0) continue;
     --enemy.guardTicks;
-    if (enemy.guardTicks == 0) g_effects[FX_GUARD_RING + 1 + s].state = GUARD_RING_FADE_OUT;
+    if (enemy.guardTicks == 0) g_effects[FX_GUARD_RING + 1 + s].state = GUARD_RING_FADE;
   }
 }
 

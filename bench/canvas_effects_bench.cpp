@@ -94,18 +94,20 @@ void BM_DrawWaveDistortion(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawWaveDistortion);
 
-// The whole-screen fade of the hand-over, every line over its full width.
+// The whole-screen fades of the hand-over and of the intro's skip, every line
+// over its full width.
+constexpr LineFadeCall kWholeScreenOut = {0, PICTURE_LOADING, {2, 2, 2}, 0, 0, 240, 320, 2, 2, 2, 2, 1, 16};
+constexpr LineFadeCall kWholeScreenIn = {1, PICTURE_TITLE, {1, 1, 1}, 0, 0, 240, 320, 2, 2, 2, 2, 1, 30};
+
 void BM_LineFadeOutWholeScreen(benchmark::State& state) {
   CanvasScene scene;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(LineFadeOut(0, PICTURE_LOADING, 2, 2, 2, 0, 0, 240, 320, 2, 2, 2, 2, 1, 16));
+  for (auto _ : state) benchmark::DoNotOptimize(LineFadeOut(kWholeScreenOut));
 }
 BENCHMARK(BM_LineFadeOutWholeScreen);
 
 void BM_LineFadeInWholeScreen(benchmark::State& state) {
   CanvasScene scene;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(LineFadeIn(1, PICTURE_TITLE, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 1, 30));
+  for (auto _ : state) benchmark::DoNotOptimize(LineFadeIn(kWholeScreenIn));
 }
 BENCHMARK(BM_LineFadeInWholeScreen);
 

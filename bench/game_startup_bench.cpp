@@ -83,8 +83,8 @@ void MeasureTitleFrames(benchmark::State& state, int wanted, bool toOptions, boo
       driver.Step();
       // A frame of the wanted screen in its steady step is about to run.
       inside = g_titleState == wanted && (wanted == TITLE_INTRO   ? true
-                                          : wanted == TITLE_MENU ? g_menuState == 1
-                                                                 : g_optionsState == 1);
+                                          : wanted == TITLE_MENU ? g_menuState == MENU_CHOOSE
+                                                                 : g_optionsState == OPTIONS_CHOOSE);
       last = Clock::now();
     };
     run.RunWinMain();

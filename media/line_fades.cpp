@@ -39,25 +39,9 @@ struct LineFadeRun {
 LineFadeRun g_fadeOutRun;
 LineFadeRun g_fadeInRun;
 
-struct FadeArgs {
-  int white;
-  int picture;
-  int step[3];
-  int bandTop;
-  int segmentStart;
-  int bandBottom;
-  int segmentEnd;
-  int growUp;
-  int growLeft;
-  int growDown;
-  int growRight;
-  int divisor;
-  int fullFrom;
-};
-
 int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
-void StartRun(LineFadeRun& run, const FadeArgs& args, bool fadeIn) {
+void StartRun(LineFadeRun& run, const LineFadeCall& args, bool fadeIn) {
   run.running = 1;
   if (args.picture != 0) {
     CanvasLock canvas;
@@ -87,7 +71,7 @@ void StartRun(LineFadeRun& run, const FadeArgs& args, bool fadeIn) {
 }
 
 // One call of a run; 1 while it goes on, 0 on the call that ends it.
-int StepRun(LineFadeRun& run, const FadeArgs& args, bool fadeIn) {
+int StepRun(LineFadeRun& run, const LineFadeCall& args, bool fadeIn) {
   if (!run.running) StartRun(run, args, fadeIn);
 
   CanvasLock canvas;
@@ -105,12 +89,12 @@ int StepRun(LineFadeRun& run, const FadeArgs& args, bool fadeIn) {
   }
   // Fading in toward the canvas's own copy (picture 0) leaves it as it is.
   const uint16_t* target = fadeIn ? PicturePixels(args.picture) : nullptr;
-  const int divisor = args.divisor < 1 ? 1 : args.divisor;
+  const int divisor = args.randomDivisor < 1 ? 1 : args.randomDivisor;
   const int inactiveStart = Clamp(args.segmentStart, 0, kWidth);
   const int inactiveEnd = Clamp(args.segmentEnd, 0, kWidth);
 
   for (int y = run.bandTop; y < run.bandBottom; ++y) {
-    if (run.counter >= args.fullFrom) {
+    if (run.counter >= args.fullFromCall) {
       run.active[y] = 1;
       run.segmentStart[y] = 0;
       run.segmentEnd[y] = kWidth;
@@ -156,7 +140,7 @@ int StepRun(LineFadeRun& run, const FadeArgs& args, bool fadeIn) {
   }
   if (canvas.ok()) canvas.CopyTo(PicturePixels(PICTURE_CANVAS));
 
-  const int lastCall = args.fullFrom + (fadeIn ? 32 : 60);
+  const int lastCall = args.fullFromCall + (fadeIn ? 32 : 60);
   if (run.counter > lastCall) {
     run.running = 0;
     return 0;
@@ -166,27 +150,9 @@ int StepRun(LineFadeRun& run, const FadeArgs& args, bool fadeIn) {
 
 }  // namespace
 
-int LineFadeOut(int toWhite, int picture, int redStep, int greenStep, int blueStep, int bandTop,
-                int segmentStart, int bandBottom, int segmentEnd, int growUp, int growLeft, int growDown,
-                int growRight, int randomDivisor, int fullFromCall) {
-  const FadeArgs args = {toWhite,  picture,  {redStep, greenStep, blueStep},
-                         bandTop,  segmentStart, bandBottom,
-                         segmentEnd, growUp, growLeft,
-                         growDown, growRight, randomDivisor,
-                         fullFromCall};
-  return StepRun(g_fadeOutRun, args, false);
-}
+int LineFadeOut(const LineFadeCall& fade) { return StepRun(g_fadeOutRun, fade, false); }
 
-int LineFadeIn(int fromWhite, int picture, int redStep, int greenStep, int blueStep, int bandTop,
-               int segmentStart, int bandBottom, int segmentEnd, int growUp, int growLeft, int growDown,
-               int growRight, int randomDivisor, int fullFromCall) {
-  const FadeArgs args = {fromWhite, picture,  {redStep, greenStep, blueStep},
-                         bandTop,   segmentStart, bandBottom,
-                         segmentEnd, growUp, growLeft,
-                         growDown,  growRight, randomDivisor,
-                         fullFromCall};
-  return StepRun(g_fadeInRun, args, true);
-}
+int LineFadeIn(const LineFadeCall& fade) { return StepRun(g_fadeInRun, fade, true); }
 
 void CancelLineFades() {
   g_fadeOutRun.running = 0;

@@ -15,6 +15,7 @@
 #include "battle/world/body_physics.h"
 #include "media/graphics.h"
 #include "media/input.h"
+#include "media/line_fades.h"
 #include "media/sound.h"
 #include "platform/d3d.h"
 #include "platform/d3drm.h"
@@ -60,11 +61,11 @@ constexpr float kPanelsAhead = 3.34f;
 constexpr float kBackPlane = 500.0f;
 
 // The last 3D frame down to black: 81 calls.
-constexpr LineFadeCall kFadeOut3d = {0, 0, 2, 2, 2, 0, 0, 240, 320, 2, 2, 2, 2, 20, 20};
+constexpr LineFadeCall kFadeOut3d = {0, 0, {2, 2, 2}, 0, 0, 240, 320, 2, 2, 2, 2, 20, 20};
 // The picture of the end up from black: 83 calls.
-constexpr LineFadeCall kFadeInPicture = {0, kPictureRecord, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 20, 50};
+constexpr LineFadeCall kFadeInPicture = {0, kPictureRecord, {1, 1, 1}, 0, 0, 240, 320, 2, 2, 2, 2, 20, 50};
 // The picture down to black: 111 calls.
-constexpr LineFadeCall kFadeOutPicture = {0, kPictureRecord, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 20, 50};
+constexpr LineFadeCall kFadeOutPicture = {0, kPictureRecord, {1, 1, 1}, 0, 0, 240, 320, 2, 2, 2, 2, 20, 50};
 
 // The file is written beside its final name and renamed over it only when
 // whole, so a failed write never loses the record already on disk.
@@ -300,11 +301,11 @@ int UpdateEnding() {
     g_endingStep = ENDING_FADE_OUT_3D;
   }
   if (g_endingStep == ENDING_FADE_OUT_3D) {
-    if (!RunLineFadeOut(kFadeOut3d)) g_endingStep = ENDING_FADE_IN_PICTURE;
+    if (!LineFadeOut(kFadeOut3d)) g_endingStep = ENDING_FADE_IN_PICTURE;
     BlitCanvasToBackBuffer();
   }
   if (g_endingStep == ENDING_FADE_IN_PICTURE) {
-    if (!RunLineFadeIn(kFadeInPicture)) g_endingStep = ENDING_WRITE_BEST_TIME;
+    if (!LineFadeIn(kFadeInPicture)) g_endingStep = ENDING_WRITE_BEST_TIME;
     BlitCanvasToBackBuffer();
   }
   if (g_endingStep == ENDING_WRITE_BEST_TIME) {
@@ -322,7 +323,7 @@ int UpdateEnding() {
     if (g_input.p1 & kAnyInput) g_endingStep = ENDING_FADE_OUT_PICTURE;
   }
   if (g_endingStep == ENDING_FADE_OUT_PICTURE) {
-    if (!RunLineFadeOut(kFadeOutPicture)) g_endingStep = ENDING_RELEASE;
+    if (!LineFadeOut(kFadeOutPicture)) g_endingStep = ENDING_RELEASE;
     BlitCanvasToBackBuffer();
   }
   if (g_endingStep == ENDING_RELEASE) {

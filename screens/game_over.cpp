@@ -7,6 +7,7 @@
 
 #include "media/graphics.h"
 #include "media/input.h"
+#include "media/line_fades.h"
 #include "media/sound.h"
 #include "platform/windows.h"
 #include "screens/screen_pictures.h"
@@ -34,9 +35,9 @@ enum GameOverStep {
 };
 
 // From black up to the picture, one unit per channel a frame: 65 calls.
-constexpr LineFadeCall kFadeIn = {0, kPictureRecord, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 20, 32};
+constexpr LineFadeCall kFadeIn = {0, kPictureRecord, {1, 1, 1}, 0, 0, 240, 320, 2, 2, 2, 2, 20, 32};
 // The picture down to black: 111 calls.
-constexpr LineFadeCall kFadeOut = {0, kPictureRecord, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 20, 50};
+constexpr LineFadeCall kFadeOut = {0, kPictureRecord, {1, 1, 1}, 0, 0, 240, 320, 2, 2, 2, 2, 20, 50};
 
 }  // namespace
 
@@ -58,14 +59,14 @@ int UpdateGameOver() {
     g_gameOverStep = GAME_OVER_FADE_IN;
   }
   if (g_gameOverStep == GAME_OVER_FADE_IN) {
-    if (!RunLineFadeIn(kFadeIn)) g_gameOverStep = GAME_OVER_WAIT;
+    if (!LineFadeIn(kFadeIn)) g_gameOverStep = GAME_OVER_WAIT;
   }
   if (g_gameOverStep == GAME_OVER_WAIT) {
     // A key held since the battle counts, not only a new press.
     if (g_input.p1 & kAnyInput) g_gameOverStep = GAME_OVER_FADE_OUT;
   }
   if (g_gameOverStep == GAME_OVER_FADE_OUT) {
-    if (!RunLineFadeOut(kFadeOut)) g_gameOverStep = GAME_OVER_RELEASE;
+    if (!LineFadeOut(kFadeOut)) g_gameOverStep = GAME_OVER_RELEASE;
   }
   if (g_gameOverStep == GAME_OVER_RELEASE) {
     ReleaseScreenPictures();

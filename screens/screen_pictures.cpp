@@ -1,12 +1,11 @@
-// The full-screen picture of the game-over screen and the ending, its fades
-// and the sounds these screens stop.
+// The full-screen picture of the game-over screen and the ending and the
+// sounds these screens stop.
 #include "screens/screen_pictures.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "media/bitmaps.h"
-#include "media/line_fades.h"
 #include "platform/ddraw.h"
 #include "platform/dsound.h"
 #include "platform/windows.h"
@@ -65,18 +64,6 @@ int LoadScreenPictures(const char* path) {
 
 void ReleaseScreenPictures() {
   for (int record : kScreenRecords) ReleasePicture(g_pictureSlots[record]);
-}
-
-int RunLineFadeOut(const LineFadeCall& f) {
-  return LineFadeOut(f.toWhite, f.picture, f.redStep, f.greenStep, f.blueStep, f.bandTop, f.segmentStart,
-                     f.bandBottom, f.segmentEnd, f.growUp, f.growLeft, f.growDown, f.growRight, f.randomDivisor,
-                     f.fullFromCall);
-}
-
-int RunLineFadeIn(const LineFadeCall& f) {
-  return LineFadeIn(f.toWhite, f.picture, f.redStep, f.greenStep, f.blueStep, f.bandTop, f.segmentStart,
-                    f.bandBottom, f.segmentEnd, f.growUp, f.growLeft, f.growDown, f.growRight, f.randomDivisor,
-                    f.fullFromCall);
 }
 
 void StopSound(int soundId) {

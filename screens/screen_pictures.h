@@ -1,6 +1,6 @@
 // What the game-over screen and the ending share: their full-screen picture in
-// records 0 (the canvas) and 1, the line fades they run over it, and stopping
-// the battle's looping sounds. Defined in screens/screen_pictures.cpp.
+// records 0 (the canvas) and 1, and stopping the battle's looping sounds.
+// Defined in screens/screen_pictures.cpp.
 #pragma once
 
 #include <cstdint>
@@ -17,20 +17,6 @@ void ReleasePicture(PictureSlot& slot);
 int LoadScreenPictures(const char* path);
 // Releases the surfaces and pixel copies of records 0 and 1.
 void ReleaseScreenPictures();
-
-// The arguments of one line fade, in the order the fades take them.
-struct LineFadeCall {
-  int toWhite;
-  int picture;
-  int redStep, greenStep, blueStep;
-  int bandTop, segmentStart, bandBottom, segmentEnd;
-  int growUp, growLeft, growDown, growRight;
-  int randomDivisor;
-  int fullFromCall;
-};
-// One call of the fade; 0 on the call that ends it.
-int RunLineFadeOut(const LineFadeCall& fade);
-int RunLineFadeIn(const LineFadeCall& fade);
 
 // Unless sound is off, stops the battle's three looping sounds.
 void StopBattleLoops();

@@ -27,6 +27,11 @@ TitleStateFunction const g_titleStateTable[5] = {
 namespace {
 
 const int kPictureCount = 15;
+constexpr double kFrameMs = 16.67;
+
+// The loading picture down to black over the whole screen: 77 calls, the
+// battle's sounds already playing.
+constexpr LineFadeCall kFadeOutLoading = {0, PICTURE_LOADING, {2, 2, 2}, 0, 0, 240, 320, 2, 2, 2, 2, 1, 16};
 
 // Every full-screen title picture is 320x240; option.bmp holds the labels and
 // shine.bmp the 8x8 sparkle.
@@ -132,7 +137,7 @@ int BlitCanvasToBackBuffer() {
 }
 
 int RunTitleScene() {
-  while (static_cast<double>(static_cast<uint32_t>(timeGetTime() - g_titleFrameTime)) < 16.67) {
+  while (static_cast<double>(static_cast<uint32_t>(timeGetTime() - g_titleFrameTime)) < kFrameMs) {
   }
   g_titleFrameTime = timeGetTime();
 
@@ -174,7 +179,7 @@ int RunLoadingToGame() {
     }
   }
 
-  if (LineFadeOut(0, PICTURE_LOADING, 2, 2, 2, 0, 0, 240, 320, 2, 2, 2, 2, 1, 16)) {
+  if (LineFadeOut(kFadeOutLoading)) {
     BlitCanvasToBackBuffer();
     return 1;
   }

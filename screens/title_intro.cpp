@@ -4,6 +4,7 @@
 // skips to title3 fading in from white.
 #include "screens/title_intro.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "media/canvas_effects.h"
@@ -27,6 +28,12 @@ int g_shineTargetY[400];
 namespace {
 
 const int kSparkles = 400;
+constexpr uint16_t kAnyInput = 0x3FF;  // the ten bits of an input word
+
+// The logo up from black over the whole screen: 51 calls.
+constexpr LineFadeCall kFadeInLogo = {0, PICTURE_LOGO, {2, 2, 2}, 0, 0, 240, 320, 2, 2, 2, 2, 1, 18};
+// After a skip, title3 down from white over the whole screen: 63 calls.
+constexpr LineFadeCall kFadeInTitle3 = {1, PICTURE_TITLE3, {1, 1, 1}, 0, 0, 240, 320, 2, 2, 2, 2, 1, 30};
 const int kMaskWidth = 320;
 const int kMaskPixels = 320 * 240;
 
@@ -91,13 +98,13 @@ int BezierPoint(float t, float u, int start, int ctrl1, int ctrl2, int target) {
 }
 
 // One frame of a flight; 1 on its final frame, which draws the sparkles where
-// they were, moves to the next step and ends the intro's frame there.
-int FlightFrame() {
+// they were, moves on to `next` and ends the intro's frame there.
+int FlightFrame(IntroStep next) {
   g_introBlend = g_introBlend + 0.01f;
   if (g_introBlend > 1.0f) {
     DrawTitleShine(PICTURE_TITLE, PICTURE_SHINE);
     g_introBlend = 0.0f;
-    ++g_introStep;
+    g_introStep = next;
     return 1;
   }
   const float t = g_introBlend;
@@ -118,64 +125,66 @@ void PauseOneSecond() {
 
 }  // namespace
 
+bool IntroSkippable() { return g_introStep >= INTRO_LOGO_TO_TITLE && g_introStep <= INTRO_TO_TITLE2; }
+
 int RunTitleIntro() {
-  if (g_introStep == 0) {
-    if (!LineFadeIn(0, PICTURE_LOGO, 2, 2, 2, 0, 0, 240, 320, 2, 2, 2, 2, 1, 18)) g_introStep = 1;
+  if (g_introStep == INTRO_FADE_IN_LOGO) {
+    if (!LineFadeIn(kFadeInLogo)) g_introStep = INTRO_LOGO_TO_TITLE;
   }
-  if (g_introStep == 1) {
+  if (g_introStep == INTRO_LOGO_TO_TITLE) {
     if (!CrossFadePicture(PICTURE_TITLE, PICTURE_LOGO, 1)) {
-      g_introStep = 2;
+      g_introStep = INTRO_FLIGHT_TO_PRESENTS;
       NewCurvesFromRandomPlaces();
       TargetsFromMask(PICTURE_PRESENTS_MASK);
     }
   }
-  if (g_introStep == 2 && FlightFrame()) return 1;
-  if (g_introStep == 3) {
+  if (g_introStep == INTRO_FLIGHT_TO_PRESENTS && FlightFrame(INTRO_TO_PRESENTS)) return 1;
+  if (g_introStep == INTRO_TO_PRESENTS) {
     if (!CrossFadePicture(PICTURE_PRESENTS, 0, 4)) {
       PauseOneSecond();
-      g_introStep = 4;
+      g_introStep = INTRO_FLIGHT_TO_ACTION;
       NewCurvesFromLastTargets();
       TargetsFromMask(PICTURE_ACTION_MASK);
     }
   }
-  if (g_introStep == 4 && FlightFrame()) return 1;
-  if (g_introStep == 5) {
+  if (g_introStep == INTRO_FLIGHT_TO_ACTION && FlightFrame(INTRO_TO_ACTION)) return 1;
+  if (g_introStep == INTRO_TO_ACTION) {
     if (!CrossFadePicture(PICTURE_ACTION, 0, 4)) {
       PauseOneSecond();
-      g_introStep = 6;
+      g_introStep = INTRO_FLIGHT_TO_SWORD;
       NewCurvesFromLastTargets();
       TargetsFromMask(PICTURE_SWORD_MASK);
     }
   }
-  if (g_introStep == 6 && FlightFrame()) return 1;
-  if (g_introStep == 7) {
+  if (g_introStep == INTRO_FLIGHT_TO_SWORD && FlightFrame(INTRO_TO_TITLE2)) return 1;
+  if (g_introStep == INTRO_TO_TITLE2) {
     if (!CrossFadePicture(PICTURE_TITLE2, 0, 4)) {
       PauseOneSecond();
-      g_introStep = 8;
+      g_introStep = INTRO_TO_TITLE3;
     }
   }
-  if (g_introStep == 8) {
+  if (g_introStep == INTRO_TO_TITLE3) {
     if (!CrossFadePicture(PICTURE_TITLE3, PICTURE_TITLE2, 1)) {
       PlaySound(SOUND_STYLIST);
       PauseOneSecond();
       g_titleState = TITLE_MENU;
-      g_introStep = 0;
+      g_introStep = INTRO_FADE_IN_LOGO;
     }
   }
-  if (g_introStep == 9) {
-    if (!LineFadeIn(1, PICTURE_TITLE3, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 1, 30)) {
+  if (g_introStep == INTRO_SKIPPED) {
+    if (!LineFadeIn(kFadeInTitle3)) {
       g_titleState = TITLE_MENU;
-      g_introStep = 0;
+      g_introStep = INTRO_FADE_IN_LOGO;
     }
   }
 
-  if (g_introStep >= 1 && g_introStep <= 7 && (g_input.p1 & 0x3FF) != 0) {
+  if (IntroSkippable() && (g_input.p1 & kAnyInput) != 0) {
     PlaySound(SOUND_STYLIST);
     // The picture effect left open by the skip would otherwise carry its
     // half-done run into the next intro.
     CancelCrossFade();
     CancelLineFades();
-    g_introStep = 9;
+    g_introStep = INTRO_SKIPPED;  // its fade starts on the next frame
   }
 
   BlitCanvasToBackBuffer();

@@ -23,14 +23,31 @@ namespace {
 const int kMenuItems = 4;
 const int kOptionLabels = 15;
 
+// The band fades: a band grows two lines a call up and down from its start,
+// its lines light up at random (one in 20 a call) and widen, and from call
+// 100 every band line fades over the whole width. Out: 161 calls; in: 133.
+// The menu to white and the title picture back, in a band from lines 100..140.
+constexpr LineFadeCall kMenuOutForOptions = {1, 0, {3, 2, 1}, 100, 0, 140, 0, 2, 8, 2, 320, 20, 100};
+constexpr LineFadeCall kMenuInForOptions = {1, PICTURE_TITLE, {1, 2, 4}, 100, 0, 140, 0, 2, 8, 2, 320, 20, 100};
+// The menu to white and the loading picture in, from lines 110..130, each lit
+// line wiping from left to right 8 pixels a call.
+constexpr LineFadeCall kMenuOutForGame = {1, 0, {3, 2, 1}, 110, 0, 130, 0, 2, 8, 2, 8, 20, 100};
+constexpr LineFadeCall kMenuInForGame = {1, PICTURE_LOADING, {1, 2, 4}, 110, 0, 130, 0, 2, 8, 2, 8, 20, 100};
+// The frozen options screen to black and title3 in, from lines 110..130.
+constexpr LineFadeCall kOptionsOut = {0, 0, {1, 4, 4}, 110, 0, 130, 0, 2, 8, 2, 320, 20, 100};
+constexpr LineFadeCall kOptionsInMenu = {0, PICTURE_TITLE3, {4, 1, 1}, 110, 0, 130, 0, 2, 8, 2, 320, 20, 100};
+
 // The options screen's labels in option.bmp and their places on the canvas:
 // 0-4 the row names, 5-7 difficulty values, 8-10 effect values, 11-12 filter
 // values, 13-14 sound on and off.
 RECT g_optionSourceRects[kOptionLabels];
 RECT g_optionDestRects[kOptionLabels];
 
-int Nibble(uint16_t word) { return word & 0x0F; }
-bool ActionHeld() { return (g_input.p1 & 0xF0) != 0; }
+constexpr int kDirectionBits = INPUT_UP | INPUT_DOWN | INPUT_LEFT | INPUT_RIGHT;
+constexpr int kActionBits = INPUT_ATTACK_A | INPUT_ATTACK_B | INPUT_ITEM | INPUT_SPELL;
+
+int Nibble(uint16_t word) { return word & kDirectionBits; }
+bool ActionHeld() { return (g_input.p1 & kActionBits) != 0; }
 
 void DrawLabel(const RECT& dest, int picture, const RECT& source) {
   IDirectDrawSurface* canvas = g_pictureSlots[PICTURE_CANVAS].surface;
@@ -112,20 +129,20 @@ void RunMenuChoice() {
         g_practiceMode = 0;
         g_twoPlayer = 0;
         g_p2EnemySlot = 0;
-        g_menuState = 4;
+        g_menuState = MENU_FADE_OUT_FOR_GAME;
         break;
       case MENU_TWO_PLAYERS:
         g_practiceMode = 0;
         g_twoPlayer = 1;
         g_p2EnemySlot = 0;
-        g_menuState = 4;
+        g_menuState = MENU_FADE_OUT_FOR_GAME;
         break;
       case MENU_PRACTICE:
         g_practiceMode = 1;  // player 2 stays as the last game left it
-        g_menuState = 4;
+        g_menuState = MENU_FADE_OUT_FOR_GAME;
         break;
       default:
-        g_menuState = 2;
+        g_menuState = MENU_FADE_OUT_FOR_OPTIONS;
         break;
     }
   }
@@ -191,7 +208,7 @@ void RunOptionsChoice() {
     default:
       if (ActionHeld()) {
         PlaySound(SOUND_SELECT);
-        g_optionsState = 2;
+        g_optionsState = OPTIONS_FADE_OUT;
       }
       break;
   }
@@ -205,27 +222,27 @@ void RunOptionsChoice() {
 }  // namespace
 
 int RunTitleMenu() {
-  if (g_menuState == 0) {
+  if (g_menuState == MENU_SET_LABELS) {
     SetMenuRects();
-    g_menuState = 1;
+    g_menuState = MENU_CHOOSE;
   }
-  if (g_menuState == 1) RunMenuChoice();
-  if (g_menuState == 2) {
-    if (!LineFadeOut(1, 0, 3, 2, 1, 100, 0, 140, 0, 2, 8, 2, 320, 20, 100)) g_menuState = 3;
+  if (g_menuState == MENU_CHOOSE) RunMenuChoice();
+  if (g_menuState == MENU_FADE_OUT_FOR_OPTIONS) {
+    if (!LineFadeOut(kMenuOutForOptions)) g_menuState = MENU_FADE_IN_FOR_OPTIONS;
   }
-  if (g_menuState == 3) {
-    if (!LineFadeIn(1, PICTURE_TITLE, 1, 2, 4, 100, 0, 140, 0, 2, 8, 2, 320, 20, 100)) {
-      g_menuState = 0;
+  if (g_menuState == MENU_FADE_IN_FOR_OPTIONS) {
+    if (!LineFadeIn(kMenuInForOptions)) {
+      g_menuState = MENU_SET_LABELS;
       g_menuCursor = MENU_ONE_PLAYER;
       g_titleState = TITLE_OPTIONS;
     }
   }
-  if (g_menuState == 4) {
-    if (!LineFadeOut(1, 0, 3, 2, 1, 110, 0, 130, 0, 2, 8, 2, 8, 20, 100)) g_menuState = 5;
+  if (g_menuState == MENU_FADE_OUT_FOR_GAME) {
+    if (!LineFadeOut(kMenuOutForGame)) g_menuState = MENU_FADE_IN_FOR_GAME;
   }
-  if (g_menuState == 5) {
-    if (!LineFadeIn(1, PICTURE_LOADING, 1, 2, 4, 110, 0, 130, 0, 2, 8, 2, 8, 20, 100)) {
-      g_menuState = 0;
+  if (g_menuState == MENU_FADE_IN_FOR_GAME) {
+    if (!LineFadeIn(kMenuInForGame)) {
+      g_menuState = MENU_SET_LABELS;
       g_menuCursor = MENU_ONE_PLAYER;
       g_titleState = TITLE_LOADING;
     }
@@ -235,22 +252,22 @@ int RunTitleMenu() {
 }
 
 int RunOptionsScreen() {
-  if (g_optionsState == 0) {
+  if (g_optionsState == OPTIONS_SET_LABELS) {
     SetOptionRects();
-    g_optionsState = 1;
+    g_optionsState = OPTIONS_CHOOSE;
   }
-  if (g_optionsState == 1) RunOptionsChoice();
-  if (g_optionsState == 2) {
-    if (!LineFadeOut(0, 0, 1, 4, 4, 110, 0, 130, 0, 2, 8, 2, 320, 20, 100)) {
+  if (g_optionsState == OPTIONS_CHOOSE) RunOptionsChoice();
+  if (g_optionsState == OPTIONS_FADE_OUT) {
+    if (!LineFadeOut(kOptionsOut)) {
       PlaySound(SOUND_STYLIST);
       DrawWaveDistortion(-1);  // the next visit starts from a flat wave
-      g_optionsState = 3;
+      g_optionsState = OPTIONS_FADE_IN_MENU;
       g_optionsCursor = OPTION_DIFFICULTY;
     }
   }
-  if (g_optionsState == 3) {
-    if (!LineFadeIn(0, PICTURE_TITLE3, 4, 1, 1, 110, 0, 130, 0, 2, 8, 2, 320, 20, 100)) {
-      g_optionsState = 0;
+  if (g_optionsState == OPTIONS_FADE_IN_MENU) {
+    if (!LineFadeIn(kOptionsInMenu)) {
+      g_optionsState = OPTIONS_SET_LABELS;
       g_optionsCursor = OPTION_DIFFICULTY;
       g_titleState = TITLE_MENU;
       while (static_cast<uint32_t>(timeGetTime() - g_titleFrameTime) < 1000u) {

@@ -19,11 +19,30 @@ enum OptionRow {
   OPTION_EXIT = 4,
 };
 
-// The menu's step (0..5) and selected item; 0 at program start.
+// The menu's steps, the values of g_menuState: each way out fades the menu out
+// and the next screen's picture in, then leaves the state and the cursor at 0.
+enum TitleMenuState {
+  MENU_SET_LABELS = 0,
+  MENU_CHOOSE = 1,
+  MENU_FADE_OUT_FOR_OPTIONS = 2,
+  MENU_FADE_IN_FOR_OPTIONS = 3,
+  MENU_FADE_OUT_FOR_GAME = 4,
+  MENU_FADE_IN_FOR_GAME = 5,
+};
+
+// The options screen's steps, the values of g_optionsState.
+enum OptionsState {
+  OPTIONS_SET_LABELS = 0,
+  OPTIONS_CHOOSE = 1,
+  OPTIONS_FADE_OUT = 2,
+  OPTIONS_FADE_IN_MENU = 3,
+};
+
+// TitleMenuState and TitleMenuItem; 0 at program start.
 extern int g_menuState;
 extern int g_menuCursor;
 
-// The options screen's step (0..3) and selected row; 0 at program start.
+// OptionsState and OptionRow; 0 at program start.
 extern int g_optionsState;
 extern int g_optionsCursor;
 

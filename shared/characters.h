@@ -13,3 +13,7 @@ struct CharacterRow {
 };
 
 extern CharacterRow g_characterRows[4];
+
+// The animation time at which every character's stand loop starts, where its
+// states end and where a new stage puts it.
+constexpr float kStandTime = 5.0f;

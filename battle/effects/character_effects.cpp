@@ -21,10 +21,6 @@ constexpr int kRows = 4;
 constexpr int kGuardRingParts = 4;
 constexpr int kHitFlashParts = 3;
 
-// Guard ring phases after the start (1) and the fade request (3).
-enum GuardRingPhase { GUARD_RING_SHOWN = 2, GUARD_RING_FADE = 3, GUARD_RING_FADING = 4 };
-enum HitFlashPhase { HIT_FLASH_GROWING = 2 };
-
 constexpr float kPlayerGuardRingScale = 1.6f;
 constexpr float kPlayerGuardRingHeight = 0.6f;
 constexpr float kPlayerHitFlashHeight = 0.5f;

@@ -7,6 +7,11 @@
 
 #include "shared/platform_types.h"
 
+// Guard ring phases after the start (FX_STATE_START): GUARD_RING_FADE is the
+// request to fade out, which the battle makes when a character's guard ends.
+enum GuardRingPhase { GUARD_RING_SHOWN = 2, GUARD_RING_FADE = 3, GUARD_RING_FADING = 4 };
+enum HitFlashPhase { HIT_FLASH_GROWING = 2 };
+
 // Growth of the impact rings, shared by the four rows (0 at program start).
 extern float g_impactRingTimer;
 // Spin of the guard rings in degrees, shared by the four rows.

@@ -2,6 +2,7 @@
 #include "battle/effects/effect_parts.h"
 
 #include "battle/effects/effect_table.h"
+#include "battle/world/angles.h"
 #include "platform/d3d.h"
 #include "platform/d3drm.h"
 #include "shared/graphics_slots.h"

@@ -5,9 +5,6 @@
 
 #include "shared/effects.h"
 
-// Degrees to the radians a spin is set with.
-constexpr double kRadiansPerDegree = 0.017453292519944444;
-
 // The parts of record `index` when the record is completely built and has at
 // least `count` parts; null otherwise, and the updater then does nothing.
 EffectPart* BuiltParts(int index, int count);

@@ -28,8 +28,6 @@ constexpr int kThunderParts = 30;
 constexpr int kRibbonVertices = 12;
 constexpr int kTrailFrames = 10;
 
-enum FirePhase { FIRE_BURNING = 2 };
-enum ThunderPhase { THUNDER_CHARGING = 1, THUNDER_CRACKLING = 2 };
 
 constexpr int kFireTicks = 540;
 constexpr int kFireEmissionTicks = 500;

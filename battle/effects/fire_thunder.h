@@ -5,6 +5,10 @@
 
 #include "shared/platform_types.h"
 
+// Phases of the fire and thunder records after their start (FX_STATE_START).
+enum FirePhase { FIRE_BURNING = 2 };
+enum ThunderPhase { THUNDER_CHARGING = 1, THUNDER_CRACKLING = 2 };
+
 // Fire: ticks of burning, and per flame particle its progress along its path,
 // the control points P0..P3 (in the left hand's coordinates) and its place P4.
 extern int g_fireTicks;

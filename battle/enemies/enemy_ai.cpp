@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "battle/world/angles.h"
 #include "media/sound.h"
 #include "platform/d3drm.h"
 #include "shared/characters.h"
@@ -26,7 +27,6 @@ int g_enemyAction[3];
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519944444;
 // A decision is taken when the timer is 0; it wraps after this.
 constexpr int kDecisionTimerLast = 100;
 constexpr float kFarDistance = 5.0f;

@@ -53,7 +53,7 @@ void ResetEnemyActionState(EnemySlot& enemy) {
   enemy.hitReaction = 0;
   enemy.hitLock = 0;
   enemy.recovering = 0;
-  enemy.animTime = 5.0f;
+  enemy.animTime = kStandTime;
   enemy.state = ENEMY_STAND;
 }
 

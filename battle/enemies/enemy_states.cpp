@@ -28,7 +28,6 @@ constexpr int kStaggerTicks = 200;
 constexpr int kRecoveryGuardTicks = 50;
 
 // Animation times where the states start.
-constexpr float kStandTime = 5.0f;
 constexpr float kWalkTime = 1.0f;
 constexpr float kVanishTime = 11.0f;
 constexpr float kAttackStartTimes[3] = {31.0f, 41.0f, 51.0f};
@@ -284,7 +283,7 @@ int UpdateEnemyWalk(int slot) {
   EnemySlot& enemy = g_enemySlots[slot];
   enemy.animSet->SetTime(enemy.animTime);
   enemy.animTime += 0.03f;
-  if (enemy.animTime >= 5.0f) enemy.animTime = kWalkTime;
+  if (enemy.animTime >= kStandTime) enemy.animTime = kWalkTime;  // the walk loop ends where the stand starts
   ReadPlayer2Buttons(slot);
   return 1;
 }

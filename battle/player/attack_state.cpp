@@ -6,6 +6,7 @@
 #include "battle/world/hit_tests.h"
 #include "media/sound.h"
 #include "platform/d3drm.h"
+#include "shared/characters.h"
 #include "shared/effects.h"
 #include "shared/graphics_slots.h"
 #include "shared/player.h"
@@ -69,7 +70,7 @@ int AttackChainDue(const AttackTiming& timing, float t) {
 
 void EndAttackIfDone(float endAt, int clearsCharge) {
   if (g_playerAnimTime < endAt) return;
-  g_playerAnimTime = 5.0f;
+  g_playerAnimTime = kStandTime;
   for (int& slot : g_commandQueue) slot = COMMAND_NONE;
   if (clearsCharge) g_chargeCommand = CHARGE_NONE;
   g_playerState = PLAYER_STAND;

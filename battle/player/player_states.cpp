@@ -17,7 +17,6 @@ namespace {
 constexpr int kDirectionBits = INPUT_UP | INPUT_DOWN | INPUT_LEFT | INPUT_RIGHT;
 constexpr int kSpellGuardTicks = 50;
 constexpr int kGetUpGuardTicks = 100;
-constexpr float kStandTime = 5.0f;
 constexpr float kWalkStartTime = 7.0f;
 constexpr float kCastTime = 255.0f;
 

@@ -136,7 +136,7 @@ int ResetStageActors() {
   for (EffectRecord& record : g_effects) record.state = FX_STATE_STOP;
 
   g_playerState = PLAYER_STAND;
-  g_playerAnimTime = 5.0f;
+  g_playerAnimTime = kStandTime;
   for (int& command : g_commandQueue) command = COMMAND_NONE;
   g_chargeCommand = CHARGE_NONE;
   g_holdTicksA = 0;

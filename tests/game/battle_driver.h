@@ -41,9 +41,9 @@ class MenuChoice {
   explicit MenuChoice(int item) : item_(item) {}
   void Step() {
     if (g_sceneIndex != SCENE_TITLE) return;
-    const bool menu = g_titleState == TITLE_MENU && g_menuState == 1;
+    const bool menu = g_titleState == TITLE_MENU && g_menuState == MENU_CHOOSE;
     const bool down = menu && g_menuCursor < item_ && !downHeld_;
-    platform::hooks::SetKeyHeld('X', (g_titleState == TITLE_INTRO && g_introStep >= 1 && g_introStep <= 7) ||
+    platform::hooks::SetKeyHeld('X', (g_titleState == TITLE_INTRO && IntroSkippable()) ||
                                          (menu && g_menuCursor == item_));
     platform::hooks::SetKeyHeld(VK_DOWN, down);
     downHeld_ = down;

@@ -163,10 +163,10 @@ class TitleDriver {
       : toOptions_(toOptions), watchIntro_(watchIntro) {}
 
   void Step() {
-    bool skip = !watchIntro_ && g_titleState == TITLE_INTRO && g_introStep >= 1 && g_introStep <= 7;
+    bool skip = !watchIntro_ && g_titleState == TITLE_INTRO && IntroSkippable();
     bool down = false;
     bool choose = false;
-    if (toOptions_ && g_titleState == TITLE_MENU && g_menuState == 1) {
+    if (toOptions_ && g_titleState == TITLE_MENU && g_menuState == MENU_CHOOSE) {
       if (g_menuCursor < MENU_OPTIONS) {
         down = !downHeld_;  // a new press every other frame
       } else {

@@ -15,34 +15,29 @@ using media_test::Layout;
 struct FadeCall {
   const char* use;
   bool in;  // LineFadeIn, else LineFadeOut
-  int a[15];
+  LineFadeCall fade;
   int calls;
 };
 
 // The calls of the screens, with the length of their runs.
 const FadeCall kCallSites[] = {
-    {"intro: logo in from black", true, {0, 7, 2, 2, 2, 0, 0, 240, 320, 2, 2, 2, 2, 1, 18}, 51},
-    {"intro skip: title3 in from white", true, {1, 3, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 1, 30}, 63},
-    {"menu to options: out to white", false, {1, 0, 3, 2, 1, 100, 0, 140, 0, 2, 8, 2, 320, 20, 100}, 161},
-    {"menu to options: title in from white", true, {1, 1, 1, 2, 4, 100, 0, 140, 0, 2, 8, 2, 320, 20, 100}, 133},
-    {"menu to game: out to white", false, {1, 0, 3, 2, 1, 110, 0, 130, 0, 2, 8, 2, 8, 20, 100}, 161},
-    {"menu to game: loading in from white", true, {1, 6, 1, 2, 4, 110, 0, 130, 0, 2, 8, 2, 8, 20, 100}, 133},
-    {"options to menu: out to black", false, {0, 0, 1, 4, 4, 110, 0, 130, 0, 2, 8, 2, 320, 20, 100}, 161},
-    {"options to menu: title3 in from black", true, {0, 3, 4, 1, 1, 110, 0, 130, 0, 2, 8, 2, 320, 20, 100}, 133},
-    {"hand-over: loading out to black", false, {0, 6, 2, 2, 2, 0, 0, 240, 320, 2, 2, 2, 2, 1, 16}, 77},
-    {"game over: picture in from black", true, {0, 1, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 20, 32}, 65},
-    {"game over: picture out to black", false, {0, 1, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 20, 50}, 111},
-    {"ending: last frame out to black", false, {0, 0, 2, 2, 2, 0, 0, 240, 320, 2, 2, 2, 2, 20, 20}, 81},
-    {"ending: picture in from black", true, {0, 1, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 20, 50}, 83},
-    {"ending: picture out to black", false, {0, 1, 1, 1, 1, 0, 0, 240, 320, 2, 2, 2, 2, 20, 50}, 111},
+    {"intro: logo in from black", true, {0, 7, {2, 2, 2}, 0, 0, 240, 320, 2, 2, 2, 2, 1, 18}, 51},
+    {"intro skip: title3 in from white", true, {1, 3, {1, 1, 1}, 0, 0, 240, 320, 2, 2, 2, 2, 1, 30}, 63},
+    {"menu to options: out to white", false, {1, 0, {3, 2, 1}, 100, 0, 140, 0, 2, 8, 2, 320, 20, 100}, 161},
+    {"menu to options: title in from white", true, {1, 1, {1, 2, 4}, 100, 0, 140, 0, 2, 8, 2, 320, 20, 100}, 133},
+    {"menu to game: out to white", false, {1, 0, {3, 2, 1}, 110, 0, 130, 0, 2, 8, 2, 8, 20, 100}, 161},
+    {"menu to game: loading in from white", true, {1, 6, {1, 2, 4}, 110, 0, 130, 0, 2, 8, 2, 8, 20, 100}, 133},
+    {"options to menu: out to black", false, {0, 0, {1, 4, 4}, 110, 0, 130, 0, 2, 8, 2, 320, 20, 100}, 161},
+    {"options to menu: title3 in from black", true, {0, 3, {4, 1, 1}, 110, 0, 130, 0, 2, 8, 2, 320, 20, 100}, 133},
+    {"hand-over: loading out to black", false, {0, 6, {2, 2, 2}, 0, 0, 240, 320, 2, 2, 2, 2, 1, 16}, 77},
+    {"game over: picture in from black", true, {0, 1, {1, 1, 1}, 0, 0, 240, 320, 2, 2, 2, 2, 20, 32}, 65},
+    {"game over: picture out to black", false, {0, 1, {1, 1, 1}, 0, 0, 240, 320, 2, 2, 2, 2, 20, 50}, 111},
+    {"ending: last frame out to black", false, {0, 0, {2, 2, 2}, 0, 0, 240, 320, 2, 2, 2, 2, 20, 20}, 81},
+    {"ending: picture in from black", true, {0, 1, {1, 1, 1}, 0, 0, 240, 320, 2, 2, 2, 2, 20, 50}, 83},
+    {"ending: picture out to black", false, {0, 1, {1, 1, 1}, 0, 0, 240, 320, 2, 2, 2, 2, 20, 50}, 111},
 };
 
-int Call(const FadeCall& c) {
-  const int* a = c.a;
-  return c.in ? LineFadeIn(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13], a[14])
-              : LineFadeOut(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13],
-                            a[14]);
-}
+int Call(const FadeCall& c) { return c.in ? LineFadeIn(c.fade) : LineFadeOut(c.fade); }
 
 class LineFadeTest : public CanvasTest {
  protected:
@@ -71,7 +66,7 @@ TEST_P(LineFadeTest, WholeScreenOutToBlackIsBlackFromCallSixteen) {
   const FadeCall handOver = kCallSites[8];
   MakePicture(PICTURE_TITLE2, [this](int, int) { return White(); });
   FadeCall fromWhite = handOver;
-  fromWhite.a[1] = PICTURE_TITLE2;
+  fromWhite.fade.picture = PICTURE_TITLE2;
   const bool wide = g_pixelFormat.bits[1] == 6;  // green moves 4 of 63 a call, else 2 of 31
   for (int call = 1; call <= 16; ++call) {
     ASSERT_EQ(Call(fromWhite), 1);
@@ -86,7 +81,7 @@ TEST_P(LineFadeTest, WholeScreenOutToBlackIsBlackFromCallSixteen) {
 TEST_P(LineFadeTest, BandGrowsTwoLinesEachWayAndLeavesTheRestAlone) {
   // A band from 100 to 140 whose lines fade over the whole width from the
   // start, toward white by one unit a call.
-  const FadeCall band = {"band", false, {1, 0, 1, 1, 1, 100, 0, 140, 320, 2, 0, 2, 0, 1000000, 100}, 161};
+  const FadeCall band = {"band", false, {1, 0, {1, 1, 1}, 100, 0, 140, 320, 2, 0, 2, 0, 1000000, 100}, 161};
   SetCanvas(0);
   for (int call = 1; call <= 60; ++call) {
     ASSERT_EQ(Call(band), 1);

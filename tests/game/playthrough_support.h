@@ -45,12 +45,12 @@ class TitleHand {
     if (g_sceneIndex != SCENE_TITLE) return;
     Keys k;
     if (g_titleState == TITLE_INTRO) {
-      k.x = g_introStep >= 1 && g_introStep <= 7;
-    } else if (g_titleState == TITLE_MENU && g_menuState == 1) {
+      k.x = IntroSkippable();
+    } else if (g_titleState == TITLE_MENU && g_menuState == MENU_CHOOSE) {
       const int want = g_difficulty == difficulty_ ? item_ : MENU_OPTIONS;
       if (g_menuCursor < want) k.down = !held_.down;
       else k.x = true;
-    } else if (g_titleState == TITLE_OPTIONS && g_optionsState == 1) {
+    } else if (g_titleState == TITLE_OPTIONS && g_optionsState == OPTIONS_CHOOSE) {
       if (g_difficulty > difficulty_ && g_optionsCursor == OPTION_DIFFICULTY) k.left = !held_.left;
       else if (g_difficulty < difficulty_ && g_optionsCursor == OPTION_DIFFICULTY) k.right = !held_.right;
       else if (g_optionsCursor < OPTION_EXIT) k.down = !held_.down;

@@ -357,7 +357,7 @@ TEST_F(TitleTest, IntroWatchedWholeReachesTheMenu) {
   // ended let the next one start: the ends of the logo fade and of the
   // cross-fades into the title, presents, action and title2 pictures.
   EXPECT_EQ(FramesUntil([] { return g_titleState == TITLE_MENU; }), 442);
-  EXPECT_EQ(g_introStep, 0);
+  EXPECT_EQ(g_introStep, INTRO_FADE_IN_LOGO);
   EXPECT_EQ(Played(), std::vector<int>{SOUND_STYLIST});
   EXPECT_GE(hooks::Clock() - begin, 4000u + 438u * 17u);  // with the four pauses
 }
@@ -365,7 +365,7 @@ TEST_F(TitleTest, IntroWatchedWholeReachesTheMenu) {
 TEST_F(TitleTest, SparklesFlyFromRandomPlacesOntoTheMaskWords) {
   Start();
   Frame();
-  ASSERT_LE(FramesUntil([] { return g_introStep == 2; }), kFrameLimit);
+  ASSERT_LE(FramesUntil([] { return g_introStep == INTRO_FLIGHT_TO_PRESENTS; }), kFrameLimit);
   for (int i = 0; i < 400; ++i) {
     ASSERT_TRUE(g_shineStartX[i] >= 20 && g_shineStartX[i] <= 299) << i;
     ASSERT_TRUE(g_shineStartY[i] >= 20 && g_shineStartY[i] <= 219) << i;
@@ -380,7 +380,7 @@ TEST_F(TitleTest, SparklesFlyFromRandomPlacesOntoTheMaskWords) {
   // it makes one blit fewer than the drawn frame before it.
   int flight = 1;
   int blits = 0, lastBlits = 0;
-  while (g_introStep == 2 && flight < kFrameLimit) {
+  while (g_introStep == INTRO_FLIGHT_TO_PRESENTS && flight < kFrameLimit) {
     lastBlits = blits;
     const int before = hooks::CallCount("Blt");
     Frame();
@@ -397,7 +397,7 @@ TEST_F(TitleTest, SparklesFlyFromRandomPlacesOntoTheMaskWords) {
   // The next flight starts where this one ended.
   int lastX[400];
   std::copy(g_shineTargetX, g_shineTargetX + 400, lastX);
-  ASSERT_LE(FramesUntil([] { return g_introStep == 4; }), kFrameLimit);
+  ASSERT_LE(FramesUntil([] { return g_introStep == INTRO_FLIGHT_TO_ACTION; }), kFrameLimit);
   EXPECT_TRUE(std::equal(lastX, lastX + 400, g_shineStartX));
 }
 
@@ -418,14 +418,14 @@ TEST_F(TitleTest, MaskTargetsWrapAndAMaskWithoutBlackDoesNotHang) {
     Put("Bmp/title/_presents.bmp", c.mask);
     Start();
     Frame();
-    ASSERT_LE(FramesUntil([] { return g_introStep == 2; }), kFrameLimit);
+    ASSERT_LE(FramesUntil([] { return g_introStep == INTRO_FLIGHT_TO_PRESENTS; }), kFrameLimit);
     for (int i = 0; i < 400; ++i) {
       const std::pair<int, int> expected =
           c.targets.empty() ? std::pair{g_shineStartX[i], g_shineStartY[i]} : c.targets[i % c.targets.size()];
       ASSERT_EQ(g_shineTargetX[i], expected.first) << i;
       ASSERT_EQ(g_shineTargetY[i], expected.second) << i;
     }
-    EXPECT_LE(FramesUntil([] { return g_introStep == 3; }), 101);
+    EXPECT_LE(FramesUntil([] { return g_introStep == INTRO_TO_PRESENTS; }), 101);
     Stop();
   }
 }
@@ -435,14 +435,14 @@ TEST_F(TitleTest, HeldKeySkipsOnceTheLogoHasFadedIn) {
   Frame();
   Hold({VK_LEFT});
   Frame(50);
-  EXPECT_EQ(g_introStep, 0);
+  EXPECT_EQ(g_introStep, INTRO_FADE_IN_LOGO);
   EXPECT_TRUE(Played().empty());
   Frame();
-  EXPECT_EQ(g_introStep, 9);
+  EXPECT_EQ(g_introStep, INTRO_SKIPPED);
   EXPECT_EQ(Played(), std::vector<int>{SOUND_STYLIST});
   // The fade from white runs on whatever is held.
   EXPECT_EQ(FramesUntil([] { return g_titleState == TITLE_MENU; }), 63);
-  EXPECT_EQ(g_introStep, 0);
+  EXPECT_EQ(g_introStep, INTRO_FADE_IN_LOGO);
   EXPECT_TRUE(Played().empty());
 }
 
@@ -451,14 +451,14 @@ TEST_F(TitleTest, SkippedCrossFadeDoesNotCarryIntoTheNextIntro) {
   Frame();
   // Skip on the frame on which the logo-to-title cross-fade opens.
   Hold({VK_LEFT});
-  ASSERT_LE(FramesUntil([] { return g_introStep == 9; }), kFrameLimit);
+  ASSERT_LE(FramesUntil([] { return g_introStep == INTRO_SKIPPED; }), kFrameLimit);
   Hold({});
   ASSERT_LE(FramesUntil([] { return g_titleState == TITLE_MENU; }), kFrameLimit);
 
   // The next intro (the pictures are still loaded): its cross-fade runs whole.
   g_titleState = TITLE_LOAD;
-  ASSERT_LE(FramesUntil([] { return g_introStep == 1; }), kFrameLimit);
-  EXPECT_EQ(1 + FramesUntil([] { return g_introStep != 1; }), 33);
+  ASSERT_LE(FramesUntil([] { return g_introStep == INTRO_LOGO_TO_TITLE; }), kFrameLimit);
+  EXPECT_EQ(1 + FramesUntil([] { return g_introStep != INTRO_LOGO_TO_TITLE; }), 33);
 }
 
 // --- Menu --------------------------------------------------------------------
@@ -502,7 +502,7 @@ TEST_F(TitleTest, MenuCursorMovesOnAFreshUpOrDownOnly) {
       {{VK_UP}, 2, true},
   };
   RunMoves(steps, g_menuCursor, [this] { return Played(); }, SOUND_CURSOR);
-  EXPECT_EQ(g_menuState, 1);
+  EXPECT_EQ(g_menuState, MENU_CHOOSE);
 }
 
 struct ChoiceCase {
@@ -544,7 +544,7 @@ TEST_F(TitleTest, MenuChoicesSetTheModeAndLeave) {
     Hold({});
     EXPECT_LE(FramesUntil([] { return g_titleState != TITLE_MENU; }), kFrameLimit);
     EXPECT_EQ(g_titleState, c.nextState);
-    EXPECT_EQ(g_menuState, 0);
+    EXPECT_EQ(g_menuState, MENU_SET_LABELS);
     EXPECT_EQ(g_menuCursor, 0);
     if (c.nextState == TITLE_LOADING) {
       EXPECT_EQ(g_practiceMode, c.practice);
@@ -558,7 +558,7 @@ TEST_F(TitleTest, ActionHeldAsTheMenuOpensChoosesAtOnce) {
   StartIn(TITLE_MENU);
   Hold({'Z'});
   Frame();
-  EXPECT_EQ(g_menuState, 4);
+  EXPECT_EQ(g_menuState, MENU_FADE_OUT_FOR_GAME);
   EXPECT_EQ(Played(), std::vector<int>{SOUND_SELECT});
 }
 
@@ -739,7 +739,7 @@ TEST_F(TitleTest, OptionRowsChangeTheirValues) {
     Frame();  // held: no second step
     EXPECT_EQ(*c.value, c.after);
   }
-  EXPECT_EQ(g_optionsState, 1);
+  EXPECT_EQ(g_optionsState, OPTIONS_CHOOSE);
 }
 
 // Without a sound device the sound row stays locked on off.
@@ -766,7 +766,7 @@ TEST_F(TitleTest, ExitRowFadesBackToTheMenuWithAFlatWave) {
   Played();
   Hold({'X'});
   Frame();
-  EXPECT_EQ(g_optionsState, 2);
+  EXPECT_EQ(g_optionsState, OPTIONS_FADE_OUT);
   EXPECT_EQ(Played(), std::vector<int>{SOUND_SELECT});
   Hold({});
   uint32_t before = 0;
@@ -778,8 +778,46 @@ TEST_F(TitleTest, ExitRowFadesBackToTheMenuWithAFlatWave) {
   EXPECT_GE(hooks::Clock() - before, 1000u);  // the one-second pause
   EXPECT_EQ(Played(), std::vector<int>{SOUND_STYLIST});
   EXPECT_EQ(g_waveAmplitude, 0);
-  EXPECT_EQ(g_optionsState, 0);
+  EXPECT_EQ(g_optionsState, OPTIONS_SET_LABELS);
   EXPECT_EQ(g_optionsCursor, 0);
+}
+
+// Each way out of the menu and of the options fades out in a band for 161
+// calls and the next picture in for 133. The choice's frame makes the
+// fade-out's first call, and the fade-in's first call shares a frame with the
+// fade-out's last.
+struct BandFadeCase {
+  const char* use;
+  int screen;  // TitleState
+  int cursor;   // the item or row chosen
+  int fadeOut;  // the screen's steps of the two fades
+  int fadeIn;
+  int next;    // TitleState after the fade-in
+};
+
+TEST_F(TitleTest, EveryWayOutRunsItsBandFades) {
+  const BandFadeCase cases[] = {
+      {"menu to options", TITLE_MENU, MENU_OPTIONS, MENU_FADE_OUT_FOR_OPTIONS, MENU_FADE_IN_FOR_OPTIONS,
+       TITLE_OPTIONS},
+      {"menu to game", TITLE_MENU, MENU_ONE_PLAYER, MENU_FADE_OUT_FOR_GAME, MENU_FADE_IN_FOR_GAME, TITLE_LOADING},
+      {"options to menu", TITLE_OPTIONS, OPTION_EXIT, OPTIONS_FADE_OUT, OPTIONS_FADE_IN_MENU, TITLE_MENU},
+  };
+  StartIn(TITLE_MENU);
+  for (const BandFadeCase& c : cases) {
+    SCOPED_TRACE(c.use);
+    const bool menu = c.screen == TITLE_MENU;
+    int& step = menu ? g_menuState : g_optionsState;
+    g_titleState = c.screen;
+    Hold({});
+    Frame();
+    (menu ? g_menuCursor : g_optionsCursor) = c.cursor;
+    Hold({'X'});
+    Frame();
+    Hold({});
+    ASSERT_EQ(step, c.fadeOut);
+    EXPECT_EQ(1 + FramesUntil([&] { return step == c.fadeIn; }), 161);
+    EXPECT_EQ(1 + FramesUntil([&] { return g_titleState == c.next; }), 133);
+  }
 }
 
 // --- Whole runs from WinMain -------------------------------------------------

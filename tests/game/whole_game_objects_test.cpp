@@ -25,7 +25,7 @@ TEST(WholeGameObjects, ReturnsToTheTitleKeepTheSameObjectsAndTheEndReleasesAll) 
   gamerun::MenuChoice title(MENU_PRACTICE);
   run.backend().script = [&](gamerun::ScriptedBackend& b, int pass) {
     if (pass == 0) std::srand(1);
-    const bool menu = g_sceneIndex == SCENE_TITLE && g_titleState == TITLE_MENU && g_menuState == 1;
+    const bool menu = g_sceneIndex == SCENE_TITLE && g_titleState == TITLE_MENU && g_menuState == MENU_CHOOSE;
     if (escaped) return;
     if (pass > 20000 || (menu && practices == 2 && onTitle.size() == 2)) {
       b.QueueKeyEvent(VK_ESCAPE, true);

@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
         player.finishing = true;
         if (options.verbose) std::printf("the hour is up: back to the title\n");
       }
-      const bool onMenu = g_sceneIndex == SCENE_TITLE && g_titleState == TITLE_MENU && g_menuState == 1;
+      const bool onMenu = g_sceneIndex == SCENE_TITLE && g_titleState == TITLE_MENU && g_menuState == MENU_CHOOSE;
       std::string stop;
       if (player.finishing && onMenu) stop = "done";
       if (player.finishing && ++finishingPasses > kPassesWithoutChange) stop = "FAIL: the last game never ended";

@@ -140,10 +140,10 @@ class SoakPlayer {
   // Random keys may have left the options screen up: down to its last row,
   // a fresh press every other pass, and chosen.
   void LeaveOptions() {
-    const bool down = g_optionsState == 1 && g_optionsCursor < OPTION_EXIT && !downHeld_;
+    const bool down = g_optionsState == OPTIONS_CHOOSE && g_optionsCursor < OPTION_EXIT && !downHeld_;
     for (int k : kPlayer1Keys) Hold(k, false);
     Hold(VK_DOWN, down);
-    Hold('X', g_optionsState == 1 && g_optionsCursor == OPTION_EXIT);
+    Hold('X', g_optionsState == OPTIONS_CHOOSE && g_optionsCursor == OPTION_EXIT);
     downHeld_ = down;
   }
 

@@ -78,6 +78,28 @@ struct SpanSetup;
 struct TriangleRows;
 using RowsFn = uint64_t (*)(const SpanSetup&, const TriangleRows&);
 
+// The attributes that run linearly across a triangle on screen, the slots of
+// its attr, ddx and ddy arrays: depth, q = 1/w, the texture coordinates s and
+// t (u and v, times q when perspective-correct) and the colour on a 0..255
+// scale. The colour's four slots follow each other, red first.
+enum Attribute {
+  kAttrZ = 0,
+  kAttrQ = 1,
+  kAttrS = 2,
+  kAttrT = 3,
+  kAttrRed = 4,
+  kAttrGreen = 5,
+  kAttrBlue = 6,
+  kAttrAlpha = 7,
+  kAttrCount = 8,
+};
+
+// A vertex in pixels with its attributes, divided and ready to fill.
+struct ScreenVertex {
+  float x, y;
+  float attr[kAttrCount];
+};
+
 class Rasterizer {
  public:
   // The depth buffer may be null (no depth test or write then happens).
@@ -104,9 +126,14 @@ class Rasterizer {
   SpanLoops spanLoops = WidestSpanLoops();
 
  private:
-  struct ScreenVertex;
   void ClipAndDraw(const Vertex* in, int count);
+  // The steps of filling one triangle (triangle_fill.cpp).
   void Fill(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
+  bool WidenExtents(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
+  void UseModulateTable(const ScreenVertex& a, SpanSetup& s);
+  RowsFn RowsFor(int texMode, bool ztest, bool zwrite);
+  TriangleRows RowsOf(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const float* ddx,
+                      const float* ddy) const;
 
   PixelStore* color_ = nullptr;
   ModulateTable lut_;

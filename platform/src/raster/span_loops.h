@@ -33,6 +33,8 @@ struct Channels {
   int gDrop;        // bits dropped from 8-bit green: 2 or 3
   const uint8_t* gExpand;
 };
+// The channels of a layout (pixel_layouts.cpp).
+Channels ChannelsOf(PixelLayout layout);
 
 enum BlendKind { kOpaque = 0, kAdd = 1, kAlpha = 2, kGeneral = 3 };
 
@@ -98,7 +100,7 @@ struct RowSpan {
 // attribute, the edges and the rows and columns it may touch.
 struct TriangleRows {
   float ax, ay;
-  float attr[8], ddx[8], ddy[8];
+  float attr[kAttrCount], ddx[kAttrCount], ddy[kAttrCount];
   float v0x, v0y, v1x, v1y;
   float longSlope, upperSlope, lowerSlope;
   bool longOnLeft, flat;
@@ -207,13 +209,13 @@ inline void SpanColoursOneByOne(const TriangleRows& t, float px, float py, int l
   const float last = static_cast<float>(length - 1);
   int64_t lanes[4], steps[4];
   for (int k = 0; k < 4; ++k) {
-    const float f0 = t.attr[4 + k] + t.ddx[4 + k] * px + t.ddy[4 + k] * py;
-    const float f1 = f0 + t.ddx[4 + k] * last;
+    const float f0 = t.attr[kAttrRed + k] + t.ddx[kAttrRed + k] * px + t.ddy[kAttrRed + k] * py;
+    const float f1 = f0 + t.ddx[kAttrRed + k] * last;
     const float c0 = std::min(std::max(f0, 0.0f), 255.99f);
     const float c1 = std::min(std::max(f1, 0.0f), 255.99f);
     lanes[k] = static_cast<int64_t>(c0 * 256.0f);
     // Truncated toward zero: the last pixel never runs past the end.
-    const float slope = (c0 == f0 && c1 == f1) ? t.ddx[4 + k] : (last > 0 ? (c1 - c0) / last : 0.0f);
+    const float slope = (c0 == f0 && c1 == f1) ? t.ddx[kAttrRed + k] : (last > 0 ? (c1 - c0) / last : 0.0f);
     steps[k] = static_cast<int64_t>(slope * 256.0f);
   }
   for (int k = 0; k < 3; ++k) {
@@ -233,9 +235,9 @@ inline void SpanColoursOneByOne(const TriangleRows& t, float px, float py, int l
 // one-by-one way.
 inline void SpanColours(const TriangleRows& t, float px, float py, int length, SpanStart& st) {
   const float last = static_cast<float>(length - 1);
-  const __m128 ddx = _mm_loadu_ps(t.ddx + 4);
-  const __m128 f0 = _mm_add_ps(_mm_add_ps(_mm_loadu_ps(t.attr + 4), _mm_mul_ps(ddx, _mm_set1_ps(px))),
-                               _mm_mul_ps(_mm_loadu_ps(t.ddy + 4), _mm_set1_ps(py)));
+  const __m128 ddx = _mm_loadu_ps(t.ddx + kAttrRed);
+  const __m128 f0 = _mm_add_ps(_mm_add_ps(_mm_loadu_ps(t.attr + kAttrRed), _mm_mul_ps(ddx, _mm_set1_ps(px))),
+                               _mm_mul_ps(_mm_loadu_ps(t.ddy + kAttrRed), _mm_set1_ps(py)));
   const __m128 f1 = _mm_add_ps(f0, _mm_mul_ps(ddx, _mm_set1_ps(last)));
   const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.99f);
   const __m128 c0 = _mm_min_ps(top, _mm_max_ps(zero, f0));

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "battle/battle_scene.h"
+#include "battle/effects/character_effects.h"
+#include "battle/effects/fire_thunder.h"
 #include "battle/stages/stage_graph.h"
 #include "game/battle/battle_world.h"
 #include "platform/test_hooks.h"
@@ -180,9 +182,9 @@ struct CountdownCase {
 
 TEST_F(StartedGame, GuardCountdownsFadeTheRingsOutAtZero) {
   const CountdownCase cases[] = {
-      {"both run out", 1, 0, 1, 1, 3, 3, 0},
+      {"both run out", 1, 0, 1, 1, GUARD_RING_FADE, GUARD_RING_FADE, 0},
       {"still running", 2, 0, 2, 1, 0, 0, 1},
-      {"thunder keeps the player's ring", 1, 2, 0, 1, 0, 0, 0},
+      {"thunder keeps the player's ring", 1, THUNDER_CRACKLING, 0, 1, 0, 0, 0},
       {"inactive slot waits", 0, 0, 1, 0, 0, 0, 1},
   };
   for (const CountdownCase& c : cases) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "battle/effects/character_effects.h"
 #include "battle/effects/effect_table.h"
 #include "effect_updater_support.h"
 
@@ -95,16 +96,16 @@ TEST_F(CharacterEffectsTest, GuardRingShowsThenFadesForNineteenTicks) {
     g_guardRingAngle = 0;
     g_effects[index].state = FX_STATE_START;
     for (int call = 1; call <= 5; ++call) UpdateGuardRing(c.row);
-    EXPECT_EQ(g_effects[index].state, 2);
+    EXPECT_EQ(g_effects[index].state, GUARD_RING_SHOWN);
     EXPECT_EQ(g_guardRingAngle, 20);
     for (int k = 0; k < 4; ++k) EXPECT_TRUE(ColourIs(index, k, {0.6f, 0.6f, 1.0f}));
     EXPECT_TRUE(Near(ScaleOf(Root(index)), {c.shown, c.shown, c.shown}));
     EXPECT_TRUE(Near(PositionIn(Root(index), RowFrame(c.row)), {0, c.height, 0}));
 
-    g_effects[index].state = 3;
+    g_effects[index].state = GUARD_RING_FADE;
     for (int call = 1; call <= 19; ++call) {
       UpdateGuardRing(c.row);
-      ASSERT_EQ(g_effects[index].state, 4) << "call " << call;
+      ASSERT_EQ(g_effects[index].state, GUARD_RING_FADING) << "call " << call;
       if (call == 1 || call == 19) {
         SCOPED_TRACE("fade call " + std::to_string(call));
         const float f = Sum(0, 0.05f, call);
@@ -154,13 +155,13 @@ TEST_F(CharacterEffectsTest, GuardRingSpinsByTheSharedAngleAtEveryMove) {
 
 TEST_F(CharacterEffectsTest, GuardRingFadeRequestsAndRestarts) {
   // A fade asked of an idle ring fades it in place at its character.
-  g_effects[FX_GUARD_RING + 1].state = 3;
+  g_effects[FX_GUARD_RING + 1].state = GUARD_RING_FADE;
   UpdateGuardRing(1);
-  EXPECT_EQ(g_effects[FX_GUARD_RING + 1].state, 4);
+  EXPECT_EQ(g_effects[FX_GUARD_RING + 1].state, GUARD_RING_FADING);
   EXPECT_TRUE(Near(PositionIn(Root(FX_GUARD_RING + 1), RowFrame(1)), {0, 0.5f, 0}));
 
   // Fades of different rows keep their own progress.
-  g_effects[FX_GUARD_RING + 2].state = 3;
+  g_effects[FX_GUARD_RING + 2].state = GUARD_RING_FADE;
   for (int call = 0; call < 4; ++call) {
     UpdateGuardRing(1);
     UpdateGuardRing(2);
@@ -171,10 +172,10 @@ TEST_F(CharacterEffectsTest, GuardRingFadeRequestsAndRestarts) {
   // Shown again while fading: full colour, the fade value left until the next fade.
   g_effects[FX_GUARD_RING + 1].state = FX_STATE_START;
   UpdateGuardRing(1);
-  EXPECT_EQ(g_effects[FX_GUARD_RING + 1].state, 2);
+  EXPECT_EQ(g_effects[FX_GUARD_RING + 1].state, GUARD_RING_SHOWN);
   EXPECT_TRUE(ColourIs(FX_GUARD_RING + 1, 0, {0.6f, 0.6f, 1.0f}));
   EXPECT_EQ(g_guardRingFade[1], Sum(0, 0.05f, 5));
-  g_effects[FX_GUARD_RING + 1].state = 3;
+  g_effects[FX_GUARD_RING + 1].state = GUARD_RING_FADE;
   UpdateGuardRing(1);
   EXPECT_EQ(g_guardRingFade[1], 0.05f);
 }
@@ -192,7 +193,7 @@ TEST_F(CharacterEffectsTest, HitFlashGrowsForSeventeenTicksAndParksOnTheEighteen
     g_effects[index].state = FX_STATE_START;
     for (int call = 1; call <= 17; ++call) {
       UpdateHitFlash(row);
-      ASSERT_EQ(g_effects[index].state, 2) << "call " << call;
+      ASSERT_EQ(g_effects[index].state, HIT_FLASH_GROWING) << "call " << call;
       const float s = g_hitFlashScale;
       ASSERT_NEAR(s, kScales[call - 1], 1e-5f) << "call " << call;
       if (call == 1 || call == 9 || call == 17) {
@@ -223,7 +224,7 @@ TEST_F(CharacterEffectsTest, AHitFlashStartOnOneRowRestartsTheSharedScale) {
   EXPECT_TRUE(Parked(FX_HIT_FLASH + 0, g_playerFrame));
   // Row 1 then stepped from the reset 0.5.
   EXPECT_NEAR(g_hitFlashScale, 0.7f, 1e-6f);
-  EXPECT_EQ(g_effects[FX_HIT_FLASH + 1].state, 2);
+  EXPECT_EQ(g_effects[FX_HIT_FLASH + 1].state, HIT_FLASH_GROWING);
 }
 
 TEST_F(CharacterEffectsTest, EveryKindParksOnAStopFromAnyPhase) {

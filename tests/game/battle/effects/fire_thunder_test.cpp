@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/effects/effect_table.h"
+#include "battle/effects/fire_thunder.h"
 #include "battle/effects/particle_paths.h"
 #include "effect_updater_support.h"
 #include "shared/vertex_tables.h"
@@ -48,7 +49,7 @@ TEST_F(FireThunderTest, FireCastHidesTheAfterimagesAndAFlameSetsOutEverySecondTi
   Draws draws(21);
   g_effects[FX_FIRE].state = FX_STATE_START;
   UpdateEffects();
-  EXPECT_EQ(g_effects[FX_FIRE].state, 2);
+  EXPECT_EQ(g_effects[FX_FIRE].state, FIRE_BURNING);
   EXPECT_EQ(g_fireTicks, 1);
   for (int k = 0; k < 10; ++k) {
     EXPECT_TRUE(Near(PositionIn(g_rightTrailFrames[k], g_sceneFrame), {0, 100, 0}));
@@ -100,7 +101,7 @@ TEST_F(FireThunderTest, FireBurnsFiveHundredAndFortyTicks) {
   std::srand(11);
   for (int tick = 500; tick <= 540; ++tick) {
     UpdateFireEffect();
-    ASSERT_EQ(g_effects[FX_FIRE].state, 2) << "tick " << tick;
+    ASSERT_EQ(g_effects[FX_FIRE].state, FIRE_BURNING) << "tick " << tick;
   }
   EXPECT_EQ(std::rand(), next);
   // Every flame has ended or waits where it set out, out of view.
@@ -168,7 +169,7 @@ TEST_F(FireThunderTest, ThunderChargesFiftyTicksThenCracklesFiveHundredAndOne) {
   }
   EXPECT_TRUE(g_strikes.empty());
   UpdateEffects();
-  EXPECT_EQ(g_effects[FX_THUNDER].state, 2);
+  EXPECT_EQ(g_effects[FX_THUNDER].state, THUNDER_CRACKLING);
   EXPECT_EQ(g_thunderTimer, 0.0f);
   for (int i = 0; i < 10; ++i) EXPECT_TRUE(Near(PositionIn(Part(FX_THUNDER, i), g_playerFrame), {0, 100, 0}));
   EXPECT_TRUE(g_strikes.empty());
@@ -230,7 +231,7 @@ TEST_F(FireThunderTest, ThunderBoltsAndSparksTakeTheirDrawsInOrder) {
   EXPECT_EQ(std::rand() % 1000, draws(1000));
 
   // Crackling: the sparks close around the player.
-  g_effects[FX_THUNDER].state = 2;
+  g_effects[FX_THUNDER].state = THUNDER_CRACKLING;
   g_thunderHitTest = nullptr;
   Draws crackle(99);
   UpdateThunderEffect();
@@ -254,7 +255,7 @@ TEST_F(FireThunderTest, ThunderStopsAndRecasts) {
   for (int tick = 0; tick < 30; ++tick) UpdateThunderEffect();
   EXPECT_EQ(g_effects[FX_THUNDER].state, 1);
   UpdateThunderEffect();
-  EXPECT_EQ(g_effects[FX_THUNDER].state, 2);
+  EXPECT_EQ(g_effects[FX_THUNDER].state, THUNDER_CRACKLING);
 
   // A cast while crackling charges up again from 0; the crackle count stays.
   for (int tick = 0; tick < 30; ++tick) UpdateThunderEffect();
