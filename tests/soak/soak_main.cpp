@@ -2,8 +2,10 @@
 // virtual clock: an hour of battle ticks of seeded random play through the
 // title, games of one and two players, practice, game overs and the ending.
 // Checks that the platform's live objects come back to the same count at each
-// return to the title and at the end, that the heap and the resident size
-// stop growing after the first minute, and that the program ends normally.
+// return to the title and at the end, that the heap on the title comes back
+// to what it was whenever the title holds the same stages' meshes again, that
+// the heap and the resident size stop growing after the first minute, and
+// that the program ends normally.
 // Not one of the tests: `make soak` runs it.
 //
 //   vdv_soak [--seed=N] [--ticks=N] [--fine-step=MS] [--coarse-step=MS] [--verbose]
@@ -20,9 +22,13 @@
 #include "game_run.h"
 #include "platform/test_hooks_objects.h"
 #include "platform/test_hooks_sound.h"
+#include "soak_boxes.h"
+#include "soak_content.h"
 #include "soak_memory.h"
 #include "soak_player.h"
 #include "soak_tally.h"
+#include "soak_title_check.h"
+#include "stage_paths.h"
 
 namespace {
 
@@ -65,41 +71,6 @@ bool ParseOptions(int argc, char** argv, Options* o) {
   return o->ticks > 0 && o->steps.fine > 0 && o->steps.coarse > 0;
 }
 
-using KindCounts = std::map<std::string, long>;
-
-// A mesh builder keeps one face object per face of the largest mesh it has
-// held, for as long as it lives; their references are the builder's. The
-// ground of the last stage played stays loaded on the title, so how many
-// faces live there depends on that stage: they are left out of the
-// comparisons (a face array's count still is one).
-constexpr const char* kFaceKind = "IDirect3DRMFace";
-
-long Comparable(const KindCounts& counts) {
-  long n = 0;
-  for (const auto& [kind, count] : counts)
-    if (kind != kFaceKind) n += count;
-  return n;
-}
-
-std::string Describe(const KindCounts& counts) {
-  std::string s;
-  for (const auto& [kind, n] : counts) s += "  " + kind + " " + std::to_string(n) + "\n";
-  return s;
-}
-
-// What differs from `base`, as "kind base -> now" lines.
-std::string Difference(const KindCounts& base, const KindCounts& now) {
-  KindCounts all = base;
-  for (const auto& [kind, n] : now) all.emplace(kind, 0);
-  std::string s;
-  for (const auto& [kind, unused] : all) {
-    const long a = base.count(kind) ? base.at(kind) : 0;
-    const long b = now.count(kind) ? now.at(kind) : 0;
-    if (a != b) s += "  " + kind + " " + std::to_string(a) + " -> " + std::to_string(b) + "\n";
-  }
-  return s;
-}
-
 std::string GameTime(int64_t ticks) {
   const int64_t ms = static_cast<int64_t>(static_cast<double>(ticks) * TICK_MS);
   char text[32];
@@ -108,83 +79,35 @@ std::string GameTime(int64_t ticks) {
   return text;
 }
 
-// The live objects at each return to the title.
-class TitleCounts {
- public:
-  explicit TitleCounts(bool verbose) : verbose_(verbose) {}
-
-  void Arrived() { waiting_ = true; }
-
-  // Call at every pass; compares once the menu is up, its pictures loaded
-  // (a choice may be taken on its first pass: the menu's own step is no guide).
-  void Step(const soak::Tally& tally) {
-    if (!waiting_ || g_sceneIndex != SCENE_TITLE || g_titleState != TITLE_MENU) return;
-    waiting_ = false;
-    const KindCounts kinds = hooks::LiveObjectCounts();
-    const long count = Comparable(kinds);
-    if (verbose_)
-      std::printf("title %d: %ld live objects besides faces, heap %.2f MB, games %d, stages %d\n", tally.returnsToTitle, count,
-                  soak::HeapInUse() / 1048576.0, tally.games, tally.stageEntries);
-    // The first ending builds its panels and the screen capture once for the
-    // run, as the first game builds the player: the count may rise once more.
-    const bool firstAfterEnding = tally.endings > 0 && !sawEnding_;
-    sawEnding_ = tally.endings > 0;
-    if (!haveBaseline_ || firstAfterEnding) {
-      if (haveBaseline_ && verbose_)
-        std::printf("built by the first ending and kept:\n%s", Difference(baselineKinds_, kinds).c_str());
-      haveBaseline_ = true;
-      baseline_ = count;
-      baselineKinds_ = kinds;
-      return;
-    }
-    if (count != baseline_) {
-      ++mismatches_;
-      std::printf("FAIL: %ld live objects besides faces on return %d to the title, %ld before:\n%s", count,
-                  tally.returnsToTitle, baseline_, Difference(baselineKinds_, kinds).c_str());
-    }
-    ++compared_;
-  }
-
-  bool haveBaseline() const { return haveBaseline_; }
-  long baseline() const { return baseline_; }
-  const KindCounts& baselineKinds() const { return baselineKinds_; }
-  int compared() const { return compared_; }
-  int mismatches() const { return mismatches_; }
-
- private:
-  bool verbose_;
-  bool waiting_ = false;
-  bool haveBaseline_ = false;
-  bool sawEnding_ = false;
-  long baseline_ = 0;
-  KindCounts baselineKinds_;
-  int compared_ = 0;
-  int mismatches_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // progress shows as it comes, also into a pipe
   Options options;
   if (!ParseOptions(argc, argv, &options)) return 2;
+  soak::RestartWithExactHeap(argv);
   std::printf("soak: seed %u, %" PRId64 " battle ticks (%s of game time), clock step %u ms per read for the "
               "scripted fighter, %u ms for all else\n",
               options.seed, options.ticks, GameTime(options.ticks).c_str(), options.steps.fine, options.steps.coarse);
   std::fflush(stdout);
 
-  const std::string& content = gamerun::ContentFolder(VDV_BINARY_DIR);
+  const std::string& contentFolder = gamerun::ContentFolder(VDV_BINARY_DIR);
+  // The scripted fighter's map of each stage's ways, made on its first visit
+  // and kept, would grow the heap the soak reads as new stages are met.
+  for (int stage = 0; stage < STAGE_COUNT; ++stage) gamerun::StagePaths::For(stage);
   const long liveAtStart = hooks::LiveObjectCount();
   const auto wallStart = std::chrono::steady_clock::now();
 
   soak::Tally tally;
+  soak::ContentWatch content;
   soak::SoakPlayer player(options.seed, options.steps);
   soak::MemoryPeak memory;
   soak::MemoryPeak firstMinute;
   bool haveFirstMinute = false;
   soak::MemoryPeak halfway;
   bool haveHalfway = false;
-  TitleCounts titleCounts(options.verbose);
+  soak::TitleCheck titleCheck(options.verbose);
+  soak::BoxWatch boxes;
   std::vector<std::string> failures;
   bool escaped = false;
   int64_t finishingPasses = 0;
@@ -195,7 +118,7 @@ int main(int argc, char** argv) {
   int code = -1;
   int frames = 0;
   {
-    gamerun::Run run(content);
+    gamerun::Run run(contentFolder);
     if (!run.ok()) {
       std::printf("FAIL: no content\n");
       return 1;
@@ -207,7 +130,7 @@ int main(int argc, char** argv) {
       if (escaped) return;
       const int sceneBefore = lastScene;
       const int entriesBefore = tally.stageEntries;
-      if (tally.Note()) titleCounts.Arrived();
+      if (tally.Note()) titleCheck.Arrived();
       lastScene = g_sceneIndex;
       if (options.verbose && tally.stageEntries != entriesBefore)
         std::printf("%s: stage %d (%s)\n", GameTime(tally.battleTicks).c_str(), g_stageIndex,
@@ -215,7 +138,9 @@ int main(int argc, char** argv) {
       if (options.verbose && sceneBefore == SCENE_BATTLE && g_sceneIndex != SCENE_BATTLE)
         std::printf("%s: %s left for scene %d at stage %d\n", GameTime(tally.battleTicks).c_str(),
                     soak::PlanName(player.plan()), g_sceneIndex, g_stageIndex);
-      titleCounts.Step(tally);
+      boxes.Read();
+      content.Note(tally.endings);
+      titleCheck.Step(tally, content.held());
       const size_t peakBefore = memory.heapBytes;
       memory.Sample();
       if (options.verbose && haveFirstMinute && memory.heapBytes > peakBefore + (256u << 10))
@@ -259,17 +184,8 @@ int main(int argc, char** argv) {
     };
     code = run.RunWinMain();
     frames = run.backend().PresentCount();
-    // Besides the frame-rate meter's results (S let go in a battle), the one
-    // box of the normal end.
-    int otherBoxes = 0;
-    const std::vector<hooks::MessageBoxRecord>& boxes = hooks::MessageBoxes();
-    for (const auto& box : boxes) {
-      if (box.caption == "RESULT") continue;
-      if (&box == &boxes.back() && box.text == "正常に終了しました。") continue;
-      std::printf("message box: %s\n", box.text.c_str());
-      ++otherBoxes;
-    }
-    if (boxes.empty() || boxes.back().text != "正常に終了しました。" || otherBoxes > 0)
+    boxes.Read();
+    if (!boxes.EndedNormally())
       failures.push_back("the program did not end through its normal road");
   }
   const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -280,10 +196,13 @@ int main(int argc, char** argv) {
   if (liveAtEnd != liveAtStart) {
     failures.push_back("live objects after WinMain: " + std::to_string(liveAtEnd) + ", before: " +
                        std::to_string(liveAtStart));
-    std::printf("left alive after WinMain:\n%s", Describe(hooks::LiveObjectCounts()).c_str());
+    std::printf("left alive after WinMain:\n%s", soak::Describe(hooks::LiveObjectCounts()).c_str());
   }
-  if (titleCounts.mismatches() > 0)
-    failures.push_back(std::to_string(titleCounts.mismatches()) + " returns to the title with other live objects");
+  if (titleCheck.objectMismatches() > 0)
+    failures.push_back(std::to_string(titleCheck.objectMismatches()) + " returns to the title with other live objects");
+  if (titleCheck.heapMismatches() > 0)
+    failures.push_back(std::to_string(titleCheck.heapMismatches()) +
+                       " returns to the title with more heap than the first that held the same meshes");
   if (!haveFirstMinute) failures.push_back("not even a minute of game time");
   if (haveFirstMinute && memory.heapBytes > firstMinute.heapBytes + kHeapSlackBytes)
     failures.push_back("the heap grew after the first minute");
@@ -296,7 +215,8 @@ int main(int argc, char** argv) {
   if (tally.battleTicks < options.ticks) failures.push_back("the soak stopped short of its game time");
 
   std::string stages;
-  for (int s : tally.stagesSeen) stages += (stages.empty() ? "" : " ") + std::to_string(s);
+  for (int s = 0; s < STAGE_COUNT; ++s)
+    if (tally.stagesSeen[s]) stages += (stages.empty() ? "" : " ") + std::to_string(s);
   std::printf(
       "game time        %s (%" PRId64 " battle ticks), virtual clock %.1f min\n"
       "wall time        %.1f s\n"
@@ -308,14 +228,16 @@ int main(int argc, char** argv) {
       "returns to title %d (live objects compared on %d)\n"
       "live objects     %ld before WinMain, %ld besides faces on the title, %ld after WinMain\n"
       "heap in use      peak %.2f MB after the first minute, %.2f MB halfway, %.2f MB after all\n"
+      "heap on title    %d returns held the same meshes as an earlier one; most growth since: %ld bytes\n"
       "resident size    peak %.1f MB after the first minute, %.1f MB after all%s\n",
       GameTime(tally.battleTicks).c_str(), tally.battleTicks, virtualMs / 60000.0, wallSeconds, frames,
       tally.passes, tally.stageEntries, stages.c_str(), tally.games, tally.twoPlayerGames, tally.practices,
-      player.hops(), tally.gameOvers, tally.endings, tally.returnsToTitle, titleCounts.compared(),
-      liveAtStart, titleCounts.baseline(), liveAtEnd, firstMinute.heapBytes / 1048576.0, halfway.heapBytes / 1048576.0, memory.heapBytes / 1048576.0,
+      player.hops(), tally.gameOvers, tally.endings, tally.returnsToTitle, titleCheck.comparedObjects(),
+      liveAtStart, titleCheck.baseline(), liveAtEnd, firstMinute.heapBytes / 1048576.0, halfway.heapBytes / 1048576.0,
+      memory.heapBytes / 1048576.0, titleCheck.comparedHeaps(), titleCheck.mostHeapGrowth(),
       firstMinute.residentKb / 1024.0, memory.residentKb / 1024.0,
       soak::kUnderAddressSanitizer ? " (not checked under AddressSanitizer)" : "");
-  if (options.verbose) std::printf("live objects on the title:\n%s", Describe(titleCounts.baselineKinds()).c_str());
+  if (options.verbose) std::printf("live objects on the title:\n%s", soak::Describe(titleCheck.baselineKinds()).c_str());
   for (const std::string& f : failures) std::printf("FAIL: %s\n", f.c_str());
   std::printf(failures.empty() ? "soak passed\n" : "soak FAILED (seed %u)\n", options.seed);
   return failures.empty() ? 0 : 1;

@@ -6,8 +6,13 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VDV_SOAK_ASAN 1
@@ -36,6 +41,22 @@ inline size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
 #endif
+}
+
+// Outside AddressSanitizer the C library keeps freed blocks of small sizes in
+// per-thread caches and fast bins, which it counts as in use: the heap read
+// would wander by tens of kilobytes with the order of frees. A process takes
+// the allocator's settings as it starts, so the soak starts itself again with
+// those caches off. Returns only when it runs so (or cannot start again).
+inline void RestartWithExactHeap(char** argv) {
+  if (kUnderAddressSanitizer) return;
+  static constexpr const char* kNoCaches = "glibc.malloc.tcache_count=0:glibc.malloc.mxfast=0";
+  const char* now = std::getenv("GLIBC_TUNABLES");
+  if (now && std::strstr(now, kNoCaches)) return;
+  const std::string tunables = now && *now ? std::string(now) + ":" + kNoCaches : std::string(kNoCaches);
+  setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
+  execv("/proc/self/exe", argv);
+  std::fprintf(stderr, "soak: cannot start again with the allocator's caches off; the heap read is rough\n");
 }
 
 inline long PeakResidentKb() {

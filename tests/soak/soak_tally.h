@@ -2,9 +2,9 @@
 // scenes changed to, stages entered, games begun and how they ended.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <set>
 
 #include "battle/battle_scene.h"
 #include "shared/battle_state.h"
@@ -24,7 +24,7 @@ struct Tally {
   int endings = 0;
   int returnsToTitle = 0;
   int stageEntries = 0;
-  std::set<int> stagesSeen;
+  std::array<bool, STAGE_COUNT> stagesSeen{};  // fixed, so that the tally itself grows no heap
   int64_t passesSinceSceneChange = 0;
 
   // True when this pass arrived on the title from another scene.
@@ -51,7 +51,7 @@ struct Tally {
       if (g_stageIndex != stage_ && g_fadeState != FADE_OUT) {
         stage_ = g_stageIndex;
         ++stageEntries;
-        stagesSeen.insert(stage_);
+        if (stage_ >= 0 && stage_ < STAGE_COUNT) stagesSeen[stage_] = true;
         passesSinceSceneChange = 0;
       }
       // Each tick moves the tick clock on by one tick's length.
