@@ -252,7 +252,8 @@ int ReleaseGraphicsAfterFailure() {
 
 void QuitAfterFailure() {
   g_exitAfterFailure = 1;
-  PostMessageA(g_hwnd, WM_QUIT, 1, 0);
+  // A failed scene would otherwise run again, and fail again, for ever.
+  if (!PostMessageA(g_hwnd, WM_QUIT, 1, 0)) PostQuitMessage(1);
 }
 
 DWORD GetFreeVideoMemory() {

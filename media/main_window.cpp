@@ -99,7 +99,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (wParam == VK_ESCAPE) {
         ShowWindow(g_hwnd, SW_HIDE);
         ReleaseGraphics();
-        PostMessageA(window, WM_QUIT, 0, 0);
+        // With nothing left to take another Esc, the quit must come even
+        // when it cannot be posted: the thread's own quit cannot fail.
+        if (!PostMessageA(window, WM_QUIT, 0, 0)) PostQuitMessage(0);
       }
       return 0;
     default:

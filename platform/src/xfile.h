@@ -43,9 +43,11 @@ struct Frame {
   std::vector<Frame> children;
 };
 
-// A rotation key's quaternion in the file's order w, x, y, z. It turns as the
-// row-vector matrix of that quaternion: w = cos(a/2), (x, y, z) = sin(a/2) *
-// axis, and a positive a about +y turns +z toward +x (left-handed).
+// A rotation key's quaternion in the file's order w, x, y, z, with
+// w = cos(a/2) and (x, y, z) = sin(a/2) * axis. Exporters write the
+// conjugate of the turn: the key turns row vectors by the transpose of the
+// textbook row-vector matrix, so a positive a about +y turns +x toward +z and
+// +z toward -x; (0.7071068, 0, -0.7071068, 0) takes +z to +x.
 struct RotationKey {
   float time;
   float w, x, y, z;

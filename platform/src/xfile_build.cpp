@@ -103,12 +103,12 @@ class Builder {
     return false;
   }
 
-  // Every named object, at any depth, in file order; the first of a name
-  // wins. Exporters define materials inside a mesh's material list and refer
-  // to them by name from later meshes.
+  // Every named object, at any depth, in file order. Exporters define
+  // materials inside a mesh's material list and refer to them by name from
+  // later meshes, and may give a frame and a material the same name.
   void CollectNames(const Node& n) {
     if (n.isReference) return;
-    if (!n.name.empty() && !named_.count(n.name)) named_[n.name] = &n;
+    if (!n.name.empty()) named_[n.name].push_back(&n);
     for (const Node& c : n.children) CollectNames(c);
   }
 
@@ -123,9 +123,12 @@ class Builder {
 
   const Node* Resolve(const Node& n, const char* type) const {
     if (!n.isReference) return &n;
+    // The first object of that name that is of the kind asked for.
     auto it = named_.find(n.name);
-    if (it == named_.end() || !Is(*it->second, type)) return nullptr;
-    return it->second;
+    if (it == named_.end()) return nullptr;
+    for (const Node* candidate : it->second)
+      if (Is(*candidate, type)) return candidate;
+    return nullptr;
   }
 
   bool BuildFrame(const Node& n, Frame* f) {
@@ -354,7 +357,7 @@ class Builder {
   const Document& doc_;
   const TextureLoader& textures_;
   std::string* error_;
-  std::map<std::string, const Node*> named_;
+  std::map<std::string, std::vector<const Node*>> named_;
   std::set<std::string> referenced_;
 };
 

@@ -67,14 +67,12 @@ class Lexer {
       number_ = std::strtod(buf, &stop);
       if (stop != buf + n) return Fail("bad number");
       // Older exporters print special values as "-1.#IND00", "1.#INF00" or
-      // "1.#QNAN0". An undefined value reads as 0 and an infinite one as the
-      // largest float, so neither a NaN nor an infinity enters a mesh.
+      // "1.#QNAN0": all of them read as 0, so that neither a NaN nor an
+      // infinity (nor a value that overflows once placed) enters a mesh.
       if (p_ < end_ && *p_ == '#') {
-        const char* tag = ++p_;
+        ++p_;
         while (p_ < end_ && (IsNameStart(*p_) || IsDigit(*p_))) ++p_;
-        const bool infinite = p_ - tag >= 3 && (tag[0] == 'I' || tag[0] == 'i') && (tag[1] == 'N' || tag[1] == 'n') &&
-                              (tag[2] == 'F' || tag[2] == 'f');
-        number_ = infinite ? (buf[0] == '-' ? -3.4028234663852886e38 : 3.4028234663852886e38) : 0.0;
+        number_ = 0.0;
       }
       return Tok::Number;
     }

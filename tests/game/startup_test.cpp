@@ -195,4 +195,38 @@ TEST(Startup, SceneIndexOutsideTheTableEndsTheRunInsteadOfJumping) {
   }
 }
 
+// A quit that cannot be posted still ends the program, with the exit code
+// of the road that asked for it, and no scene runs after it. Should the quit
+// never come, closing the window at pump 100 stops the run all the same.
+TEST(Startup, QuitThatCannotBePostedStillEndsTheRun) {
+  const struct {
+    const char* name;
+    int sceneIndex;  // set at pump 0; the title when in the table
+    bool esc;
+    int exitCode;
+    std::vector<Box> boxes;
+  } cases[] = {
+      {"Esc", SCENE_TITLE, true, 0, {SHUTDOWN}},
+      {"failing scene", 4, false, 1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gamerun::Run run(Content());
+    ASSERT_TRUE(run.ok());
+    hooks::FailCallsFrom("PostMessageA");
+    run.backend().script = [&c](gamerun::ScriptedBackend& b, int pump) {
+      if (pump == 0) {
+        g_sceneIndex = c.sceneIndex;
+        if (c.esc) b.QueueKeyEvent(VK_ESCAPE, true);
+      }
+      if (pump == 100) b.RequestClose();
+    };
+    EXPECT_EQ(run.RunWinMain(), c.exitCode);
+    EXPECT_EQ(Boxes(), c.boxes);
+    EXPECT_LT(run.backend().pumps, 5) << "the loop went on after the quit";
+    g_sceneIndex = SCENE_TITLE;
+    ReleaseGraphics();
+  }
+}
+
 }  // namespace

@@ -324,7 +324,7 @@ TEST_F(TitleTest, UnlockableSurfaceKeepsAZeroedCopy) {
   Start();
   Frame();
   PictureSlot& canvas = g_pictureSlots[PICTURE_CANVAS];
-  auto unload = [&canvas] {
+  auto unload = [&] {  // not [&canvas]: clang finds capturing a reference to a global needless
     canvas.surface->Release();
     canvas.surface = nullptr;
     GlobalFree(canvas.pixels);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "d3d_test_support.h"
+#include "raster/span_loops.h"
 
 namespace {
 
@@ -436,6 +437,33 @@ TEST(RasterSpans, WideLoopsMatchOnePixelLoops) {
           }
         }
       }
+    }
+  }
+}
+
+// On a processor with AVX2 the renderer takes the sixteen-pixel loops for
+// the states they cover, whichever compiler built them; targets narrower
+// than a group keep the narrower loops.
+TEST(RasterSpans, Avx2LoopsAreChosenWhereTheProcessorHasThem) {
+  namespace r = platform::raster;
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "this processor has no AVX2";
+  EXPECT_EQ(r::WidestSpanLoops(), r::SpanLoops::Avx2);
+  const struct {
+    const char* name;
+    int tex, blend;
+  } states[] = {
+      {"shaded", r::kNoTex, r::kOpaque},
+      {"alpha mix", r::kNoTex, r::kAlpha},
+      {"bilinear added", r::kBilinearTex, r::kAdd},
+      {"one-colour texture", r::kLutTex, r::kOpaque},
+  };
+  for (const auto& st : states) {
+    for (bool target565 : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << st.name << (target565 ? " 565" : " 555"));
+      const r::RowsFn avx2 = r::Avx2Rows(target565, st.tex, true, true, st.blend, 640);
+      EXPECT_NE(avx2, nullptr);
+      EXPECT_NE(avx2, r::Sse2Rows(target565, st.tex, true, true, st.blend));
+      EXPECT_EQ(r::Avx2Rows(target565, st.tex, true, true, st.blend, 15), nullptr);
     }
   }
 }

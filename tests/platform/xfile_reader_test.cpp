@@ -126,6 +126,39 @@ TEST(XFileReader, FramesReferencesCommentsAndUnnamedObjects) {
   EXPECT_TRUE(scene.looseMeshes.empty());
 }
 
+// A reference finds the object of the kind it asks for, whatever else bears
+// the name and wherever it stands (a ladder model names its frame and its
+// material alike).
+TEST(XFileReader, ReferencesFindTheirKindAmongObjectsOfTheSameName) {
+  const std::string red = "Material %s { 1.0;0.0;0.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n";
+  const std::string triangle = "3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3;0,1,2;;";
+  const auto material = [&red](const char* name) {
+    std::string m = red;
+    return m.replace(m.find("%s"), 2, name);
+  };
+  const std::string ladderFrame =
+      "Frame Ladder { Mesh { " + triangle + " MeshMaterialList { 1; 1; 0;; { Ladder } } } }\n";
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"material, then a frame of its name", material("Ladder") + ladderFrame},
+      {"frame, then a material of its name", ladderFrame + material("Ladder")},
+      {"a mesh named as a material before it",
+       material("Rung") + "Mesh Rung { " + triangle + " MeshMaterialList { 1; 1; 0;; { Rung } } }\n" +
+           "Frame Ladder { { Rung } }\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    xfile::Scene scene;
+    std::string error;
+    ASSERT_TRUE(ParseText("xof 0302txt 0032\n" + c.body, &scene, &error)) << error;
+    const platform::rm::MeshData flat = xfile::Flatten(scene);
+    ASSERT_EQ(flat.faces.size(), 1u);
+    EXPECT_EQ(flat.faces[0].color, 0xFFFF0000u);
+  }
+}
+
 // --- Mesh builders ------------------------------------------------------------------
 
 class MeshBuilders : public rmtest::RmTest {
@@ -198,7 +231,7 @@ TEST_F(MeshBuilders, FacesInFileOrderWithCornersNormalsAndColours) {
 }
 
 // What exporters write: a material named again after its definition inside
-// an earlier mesh, and "-1.#IND00" for an undefined normal.
+// an earlier mesh, and "-1.#IND00", "1.#INF00" and "-1.#QNAN0" in a normal.
 TEST_F(MeshBuilders, ExportedMaterialsByNameAndUndefinedNormalsLoad) {
   IDirect3DRMMeshBuilder2* m = NewMesh();
   ASSERT_EQ(Load(m, DataFile("exporter.x")), 0);
@@ -212,7 +245,8 @@ TEST_F(MeshBuilders, ExportedMaterialsByNameAndUndefinedNormalsLoad) {
     for (DWORD k = 0; k < 3; ++k) {
       D3DVECTOR p{}, n{};
       ASSERT_EQ(f->GetVertex(k, &p, &n), 0);
-      EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z)) << "face " << i << " corner " << k;
+      // Finite, and small enough that no lighting sum overflows.
+      EXPECT_LE(std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z), 1.0f) << "face " << i << " corner " << k;
     }
     f->Release();
   }

@@ -150,7 +150,9 @@ enum D3DRMFRAMECONSTRAINT {
 typedef DWORD D3DRMLOADOPTIONS;
 #define D3DRMLOAD_FROMFILE 0x00u
 
-enum D3DRMUSERVISUALREASON {
+// As wide as an int, so any reason a caller passes is a value of the type
+// and a callback can answer reasons it does not know.
+enum D3DRMUSERVISUALREASON : int {
   D3DRMUSERVISUAL_CANSEE = 0,
   D3DRMUSERVISUAL_RENDER = 1,
 };

@@ -12,9 +12,15 @@
 
 // Everything from here to the pop, the shared row walk included, is built
 // for AVX2. Only the functions after the pop are called without asking the
-// processor first; nothing here runs before main (no static set-up).
+// processor first; nothing here runs before main (no static set-up). Clang
+// takes the target as an attribute on every function of the stretch, the
+// lambdas and templates of the row walk included.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "raster/span_loops.h"
 
@@ -597,7 +603,11 @@ RowsFn PickAvx2(bool target565, int tex, bool ztest, bool zwrite, int blend) {
 }  // namespace raster
 }  // namespace platform
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 namespace platform {
 namespace raster {
