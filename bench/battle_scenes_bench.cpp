@@ -14,8 +14,9 @@
 #include "battle/hud/battle_frame.h"
 #include "battle/stages/stage_graph.h"
 #include "battle/startup_content.h"
+#include "game/main_window.h"
+#include "game/program_resets.h"
 #include "media/graphics.h"
-#include "media/main_window.h"
 #include "media/scene_setup.h"
 #include "media/sound.h"
 #include "screens/ending.h"
@@ -38,6 +39,7 @@ class BattleScene {
     if (!run_.ok()) return;
     RegisterMainWindowClass(MainWindowProc, "BS", nullptr);
     g_hwnd = CreateWindowExA(0, "BS", "bench", WS_POPUP, 0, 0, 640, 480, NULL, NULL, NULL, NULL);
+    ConnectProgramResets();
     if (!g_hwnd || !StartGraphics(g_hwnd) || !CreateScene() || !LoadEffectTextures() || !LoadBattleImages()) return;
     if (InitSound(g_hwnd)) LoadSoundEffects();
     if (!CreateEffects()) return;

@@ -9,7 +9,7 @@
 
 #include "battle/effects/effect_builders.h"
 #include "battle/effects/effect_table.h"
-#include "battle/game_globals.h"
+#include "game/program_resets.h"
 #include "battle_startup_support.h"
 #include "game_run.h"
 #include "shared/textures.h"

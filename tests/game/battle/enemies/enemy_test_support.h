@@ -16,8 +16,9 @@
 #include "battle/enemies/enemy_ai.h"
 #include "battle/enemies/enemy_spawning.h"
 #include "battle/enemies/enemy_states.h"
-#include "battle/game_globals.h"
 #include "game/game_run.h"
+#include "game/program_resets.h"
+#include "game/sound_buffer_support.h"
 #include "platform/d3drm.h"
 #include "platform/dsound.h"
 #include "platform/test_hooks.h"
@@ -32,7 +33,6 @@
 #include "shared/scene.h"
 #include "shared/sounds.h"
 #include "shared/stages.h"
-#include "game/sound_buffer_support.h"
 
 namespace enemy_test {
 

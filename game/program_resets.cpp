@@ -1,14 +1,15 @@
 // Start values of the game globals and content slots, the best time kept in
 // "se.dat", and the release of everything loaded.
-#include "battle/game_globals.h"
+#include "game/program_resets.h"
 
 #include <cstdint>
 
-#include "platform/windows.h"
+#include "media/graphics.h"
 #include "platform/d3d.h"
 #include "platform/d3drm.h"
 #include "platform/ddraw.h"
 #include "platform/dsound.h"
+#include "platform/windows.h"
 #include "shared/battle_images.h"
 #include "shared/battle_state.h"
 #include "shared/characters.h"
@@ -18,11 +19,11 @@
 #include "shared/options.h"
 #include "shared/pictures.h"
 #include "shared/player.h"
+#include "shared/release_slot.h"
 #include "shared/screen_quads.h"
 #include "shared/sounds.h"
 #include "shared/stages.h"
 #include "shared/textures.h"
-#include "shared/release_slot.h"
 
 namespace {
 
@@ -190,3 +191,5 @@ void ReleaseAllContent() {
     ReleaseSlot(record.frame);
   }
 }
+
+void ConnectProgramResets() { g_contentResets = {ResetGameGlobals, ReleaseAllContent}; }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "battle/effects/effect_builders.h"
-#include "battle/game_globals.h"
+#include "game/program_resets.h"
 #include "battle_startup_support.h"
 #include "platform/dsound.h"
 #include "platform/test_hooks_sound.h"
