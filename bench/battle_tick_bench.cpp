@@ -13,6 +13,7 @@
 #include "battle/startup_content.h"
 #include "game/main_window.h"
 #include "game/program_resets.h"
+#include "media/frame_names.h"
 #include "media/graphics.h"
 #include "media/scene_setup.h"
 #include "media/sound.h"

@@ -11,7 +11,6 @@
 #include "battle/effects/effect_builders.h"
 #include "battle/startup_content.h"
 #include "game/main_window.h"
-#include "game/main_window.h"
 #include "game/program_resets.h"
 #include "media/graphics.h"
 #include "media/input.h"

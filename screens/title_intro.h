@@ -2,12 +2,13 @@
 // menu. Defined in screens/title_intro.cpp.
 #pragma once
 
-#include "shared/title.h"
+#include "screens/title.h"
+#include "shared/title_shine.h"
 
 // The intro's current step, 0..9; 0 at program start and after every intro.
 extern int g_introStep;
 
-// g_introBlend, g_shineX and g_shineY are in "shared/title.h".
+// g_introBlend, g_shineX and g_shineY are in "shared/title_shine.h".
 
 // Each sparkle's curve: start, two control points and target, in canvas pixels.
 extern int g_shineStartX[400];

@@ -12,8 +12,8 @@
 #include "game/program_resets.h"
 #include "battle_startup_support.h"
 #include "game_run.h"
+#include "battle/effects/vertex_tables.h"
 #include "shared/textures.h"
-#include "shared/vertex_tables.h"
 
 namespace {
 

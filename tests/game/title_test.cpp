@@ -34,7 +34,7 @@
 #include "screens/title_menu.h"
 #include "shared/battle_state.h"
 #include "shared/graphics_slots.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/options.h"
 #include "shared/pictures.h"
 #include "shared/scene.h"

@@ -9,7 +9,7 @@
 #include "battle/effects/effect_table.h"
 #include "battle/effects/particle_paths.h"
 #include "effect_updater_support.h"
-#include "shared/vertex_tables.h"
+#include "battle/effects/vertex_tables.h"
 
 namespace {
 

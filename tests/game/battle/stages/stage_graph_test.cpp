@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/stages/items.h"
 #include "battle/stages/stage_graph.h"
 #include "battle/stages/stage_meshes.h"
 #include "game/battle/battle_world.h"
@@ -13,7 +14,6 @@
 #include "shared/battle_state.h"
 #include "shared/effects.h"
 #include "shared/enemies.h"
-#include "shared/items.h"
 #include "shared/player.h"
 #include "shared/stages.h"
 
