@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "battle/enemies/enemy_ai.h"
 #include "battle/effects/character_effects.h"
 #include "battle/effects/effect_table.h"
 #include "battle/effects/fire_thunder.h"
+#include "battle/enemies/enemy_ai.h"
 #include "battle/hud/battle_frame.h"
 #include "battle/player/attack_input.h"
 #include "battle/player/player_movement.h"
@@ -25,7 +25,7 @@
 #include "shared/effects.h"
 #include "shared/enemies.h"
 #include "shared/graphics_slots.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/options.h"
 #include "shared/player.h"
 #include "shared/scene.h"
@@ -232,4 +232,12 @@ void PlayDemoInput() {
     g_demoStep = 0;
     g_practiceMode = 1;
   }
+}
+
+void ResetBattleState() {
+  g_bestComboHits = 0;
+  g_bestComboDamage = 0;
+  g_fadeState = FADE_IN;
+  g_hitImpact = 0;
+  g_cameraDistance = 6.0f;
 }

@@ -36,3 +36,7 @@ struct DemoTable {
 };
 // Indexed by g_demoIndex.
 extern const DemoTable g_demoInputs[3];
+
+// The battle's values at program start: the first stage fades in, the camera
+// stands 6 behind, no jolt, no best combo yet.
+void ResetBattleState();

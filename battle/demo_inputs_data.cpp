@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "battle/battle_scene.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 
 namespace {
 

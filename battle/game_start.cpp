@@ -4,20 +4,19 @@
 #include "battle/game_start.h"
 
 #include "battle/hud/screen_quads.h"
+#include "battle/stages/items.h"
 #include "battle/stages/stage_graph.h"
 #include "battle/stages/stage_meshes.h"
+#include "media/frame_names.h"
 #include "media/sound.h"
 #include "platform/d3drm.h"
-#include "platform/user32.h"
 #include "platform/winmm.h"
 #include "shared/battle_state.h"
 #include "shared/graphics_slots.h"
-#include "shared/items.h"
 #include "shared/player.h"
+#include "shared/release_slot.h"
 #include "shared/sounds.h"
 #include "shared/stages.h"
-
-int g_animFrameCounter;
 
 namespace {
 
@@ -138,24 +137,37 @@ int LoadPlayer() {
   return 1;
 }
 
-void NameFramesRecursively(IDirect3DRMFrame2* frame) {
-  IDirect3DRMFrameArray* children = nullptr;
-  if (frame->GetChildren(&children) == 0 && children) {
-    // The size is asked again after every child.
-    for (DWORD i = 0; i < children->GetSize(); ++i) {
-      IDirect3DRMFrame* child = nullptr;
-      if (children->GetElement(i, &child) != 0 || !child) continue;
-      IDirect3DRMFrame2* child2 = nullptr;
-      if (child->QueryInterface(IID_IDirect3DRMFrame2, reinterpret_cast<void**>(&child2)) == 0 && child2) {
-        NameFramesRecursively(child2);
-        child2->Release();
-      }
-      child->Release();
-    }
-    children->Release();
+void ResetPlayerObjects() {
+  g_playerAnimSet = nullptr;
+  g_playerModelFrame = nullptr;
+  g_leftHandFrame = nullptr;
+  g_rightHandFrame = nullptr;
+  g_leftSwordTip = nullptr;
+  g_rightSwordTip = nullptr;
+  for (int k = 0; k < 10; ++k) {
+    g_rightTrailFrames[k] = nullptr;
+    g_leftTrailFrames[k] = nullptr;
+    g_rightTrailMeshes[k] = nullptr;
+    g_leftTrailMeshes[k] = nullptr;
   }
-  char name[32];
-  wsprintfA(name, "AnimationFrame %d", g_animFrameCounter);
-  frame->SetName(name);
-  g_animFrameCounter += 1;
+  g_twoPlayerMarkerFrame = nullptr;
+  g_twoPlayerMarkerMesh = nullptr;
+  g_playerLoaded = 0;
+}
+
+void ReleasePlayerObjects() {
+  ReleaseSlot(g_playerAnimSet);
+  ReleaseSlot(g_playerModelFrame);
+  ReleaseSlot(g_leftHandFrame);
+  ReleaseSlot(g_rightHandFrame);
+  ReleaseSlot(g_leftSwordTip);
+  ReleaseSlot(g_rightSwordTip);
+  for (int k = 0; k < 10; ++k) {
+    ReleaseSlot(g_rightTrailFrames[k]);
+    ReleaseSlot(g_leftTrailFrames[k]);
+    ReleaseSlot(g_rightTrailMeshes[k]);
+    ReleaseSlot(g_leftTrailMeshes[k]);
+  }
+  ReleaseSlot(g_twoPlayerMarkerFrame);
+  ReleaseSlot(g_twoPlayerMarkerMesh);
 }

@@ -11,9 +11,8 @@ int StartGame();
 // Builds the player's objects once per run and resets the player's values at
 // every game start; 1 on success, 0 at the first failing step.
 int LoadPlayer();
-// Gives every frame below `frame` (children first) a unique numbered name.
-void NameFramesRecursively(IDirect3DRMFrame2* frame);
 
-// The number of the next "AnimationFrame %d" name; never reset, so the names
-// of every hierarchy loaded in a run stay unique.
-extern int g_animFrameCounter;
+// The player's objects' start values: none built, g_playerLoaded 0.
+void ResetPlayerObjects();
+// Releases the player's model, hands, sword tips, afterimages and marker.
+void ReleasePlayerObjects();

@@ -5,13 +5,14 @@
 
 #include <string>
 
-#include "platform/windows.h"
+#include "media/bitmaps.h"
+#include "media/sound.h"
 #include "platform/d3d.h"
 #include "platform/ddraw.h"
 #include "platform/dsound.h"
-#include "media/bitmaps.h"
-#include "media/sound.h"
+#include "platform/windows.h"
 #include "shared/graphics_slots.h"
+#include "shared/release_slot.h"
 
 namespace {
 
@@ -145,4 +146,16 @@ int LoadSoundEffects() {
     if (!LoadWaveBuffer(kSoundFiles[id], &g_soundBuffers[id])) return 0;
   }
   return 1;
+}
+
+void ResetBattleImages() {
+  for (BattleImage& image : g_battleImages) image.surface = nullptr;
+}
+
+void ReleaseBattleImages() {
+  for (BattleImage& image : g_battleImages) ReleaseSlot(image.surface);
+}
+
+void ReleaseEffectTextures() {
+  for (TextureSlot& slot : g_effectTextures) ReleaseSlot(slot.texture);
 }

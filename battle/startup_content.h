@@ -16,3 +16,10 @@ int LoadBattleImages();
 
 // Loads the 24 sound effects into g_soundBuffers; 1 on success, else 0.
 int LoadSoundEffects();
+
+// The HUD images' start value: no surface loaded.
+void ResetBattleImages();
+// Releases the HUD images' surfaces.
+void ReleaseBattleImages();
+// Releases the effect textures (the ending's capture in slot 20 too).
+void ReleaseEffectTextures();

@@ -14,13 +14,15 @@
 #include "battle/hud/battle_frame.h"
 #include "battle/stages/stage_graph.h"
 #include "battle/startup_content.h"
+#include "battle/world/characters.h"
+#include "game/main_window.h"
+#include "game/program_resets.h"
+#include "media/frame_names.h"
 #include "media/graphics.h"
-#include "media/main_window.h"
 #include "media/scene_setup.h"
 #include "media/sound.h"
 #include "screens/ending.h"
 #include "shared/battle_state.h"
-#include "shared/characters.h"
 #include "shared/effects.h"
 #include "shared/graphics_slots.h"
 #include "shared/options.h"
@@ -38,6 +40,7 @@ class BattleScene {
     if (!run_.ok()) return;
     RegisterMainWindowClass(MainWindowProc, "BS", nullptr);
     g_hwnd = CreateWindowExA(0, "BS", "bench", WS_POPUP, 0, 0, 640, 480, NULL, NULL, NULL, NULL);
+    ConnectProgramResets();
     if (!g_hwnd || !StartGraphics(g_hwnd) || !CreateScene() || !LoadEffectTextures() || !LoadBattleImages()) return;
     if (InitSound(g_hwnd)) LoadSoundEffects();
     if (!CreateEffects()) return;

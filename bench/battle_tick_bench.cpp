@@ -11,8 +11,10 @@
 #include "battle/battle_scene.h"
 #include "battle/game_start.h"
 #include "battle/startup_content.h"
+#include "game/main_window.h"
+#include "game/program_resets.h"
+#include "media/frame_names.h"
 #include "media/graphics.h"
-#include "media/main_window.h"
 #include "media/scene_setup.h"
 #include "media/sound.h"
 #include "shared/battle_state.h"
@@ -28,6 +30,7 @@ class StartedBattle {
     if (!run_.ok()) return;
     RegisterMainWindowClass(MainWindowProc, "BB", nullptr);
     g_hwnd = CreateWindowExA(0, "BB", "bench", WS_POPUP, 0, 0, 640, 480, NULL, NULL, NULL, NULL);
+    ConnectProgramResets();
     if (!g_hwnd || !StartGraphics(g_hwnd) || !CreateScene()) return;
     if (InitSound(g_hwnd)) LoadSoundEffects();
     g_practiceMode = 0;

@@ -14,7 +14,7 @@
 #include "shared/battle_images.h"
 #include "shared/graphics_slots.h"
 #include "shared/pictures.h"
-#include "shared/title.h"
+#include "shared/title_shine.h"
 
 namespace {
 

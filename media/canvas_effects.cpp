@@ -9,7 +9,7 @@
 #include "platform/ddraw.h"
 #include "platform/windows.h"
 #include "shared/graphics_slots.h"
-#include "shared/title.h"
+#include "shared/title_shine.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "battle/game_globals.h"
 #include "platform/d3drm.h"
 #include "platform/ddraw.h"
 #include "shared/release_slot.h"
@@ -89,7 +88,7 @@ void ClearGraphicsGlobals() {
   g_deviceChoice.zBufferDepth = 16;
   std::memset(&g_deviceChoice.hardwareGuid, 0, sizeof(g_deviceChoice.hardwareGuid));
 
-  ResetGameGlobals();
+  if (g_contentResets.reset) g_contentResets.reset();
 }
 
 int StartGraphics(HWND window) {
@@ -216,7 +215,7 @@ int ReleaseGraphics() {
     if (g_ddraw->RestoreDisplayMode() != 0) return 0;
   }
 
-  ReleaseAllContent();
+  if (g_contentResets.release) g_contentResets.release();
 
   ReleaseSlot(g_cameraFrame);
   ReleaseSlot(g_cameraRig);
@@ -244,6 +243,7 @@ int ReleaseGraphics() {
 }
 
 int g_exitAfterFailure;
+ContentResets g_contentResets;
 
 int ReleaseGraphicsAfterFailure() {
   g_exitAfterFailure = 1;

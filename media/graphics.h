@@ -13,13 +13,13 @@
 // the z-buffer depth to create.
 extern DeviceChoice g_deviceChoice;
 
-// Clears the graphics slots, resets the game globals, then brings up
+// Clears the graphics slots, resets the content, then brings up
 // DirectDraw and Direct3D; on failure releases everything, shows its own box
 // and returns 0, else 1.
 int StartGraphics(HWND window);
 
 // Sets every graphics slot and the device choice to their start values, then
-// runs ResetGameGlobals.
+// runs the content reset.
 void ClearGraphicsGlobals();
 
 // Takes the screen exclusively at 640x480x16, creates the primary surface with
@@ -47,7 +47,7 @@ HRESULT CALLBACK EnumDeviceCallback(GUID* guid, char* description, char* name,
 // buffer; 1 when both worked, else 0.
 int CreateZBuffer(int depth);
 
-// Restores the display, releases all content and then every device slot in a
+// Restores the display, releases the content and then every device slot in a
 // fixed order; safe to run any number of times. 1 after releasing, 0 when the
 // display could not be restored (nothing released).
 int ReleaseGraphics();
@@ -62,6 +62,17 @@ void QuitAfterFailure();
 
 // 1 once a failure road was taken; WinMain then exits with it.
 extern int g_exitAfterFailure;
+
+// What the layers above keep on the devices (meshes, frames, textures,
+// sounds, pictures) is theirs to reset and release: StartGraphics runs
+// `reset` once the device slots are clear, ReleaseGraphics runs `release`
+// before the devices go. The program's entry points both at its whole-program
+// resets before anything starts; a null entry is skipped.
+struct ContentResets {
+  void (*reset)();
+  void (*release)();
+};
+extern ContentResets g_contentResets;
 
 // Free video memory in bytes, 0 on failure.
 DWORD GetFreeVideoMemory();

@@ -1,11 +1,11 @@
 // Keyboard and joystick polling into the input words of both players
-// (g_input and the InputBit layout are in "shared/input.h").
+// (g_input and the InputBit layout are in "shared/input_state.h").
 // Defined in media/input.cpp.
 #pragma once
 
 #include "platform/windows.h"
 #include "platform/winmm.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 
 // Joystick 1's last reading; refreshed by every poll while a joystick is present.
 extern JOYINFOEX g_joyInfo;

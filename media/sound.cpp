@@ -7,6 +7,8 @@
 #include "media/graphics.h"
 #include "platform/dsound.h"
 #include "platform/windows.h"
+#include "shared/release_slot.h"
+#include "shared/sounds.h"
 
 namespace {
 
@@ -170,3 +172,20 @@ int LoadWaveBuffer(const char* path, IDirectSoundBuffer** out) {
 void PlaySound(int soundId) { Restart(soundId, 0); }
 
 void PlaySoundLoop(int soundId) { Restart(soundId, DSBPLAY_LOOPING); }
+
+void ResetSoundSlots() {
+  for (IDirectSoundBuffer*& buffer : g_soundBuffers) buffer = nullptr;
+  g_directSound = nullptr;
+  g_primarySoundBuffer = nullptr;
+}
+
+void ReleaseSounds() {
+  for (IDirectSoundBuffer*& buffer : g_soundBuffers) {
+    if (buffer) {
+      buffer->Stop();
+      ReleaseSlot(buffer);
+    }
+  }
+  ReleaseSlot(g_primarySoundBuffer);
+  ReleaseSlot(g_directSound);
+}

@@ -5,8 +5,8 @@
 // Defined in media/sound.cpp.
 #pragma once
 
-#include "platform/windows.h"
 #include "platform/dsound.h"
+#include "platform/windows.h"
 #include "shared/options.h"
 #include "shared/sounds.h"
 
@@ -24,3 +24,9 @@ void PlaySound(int soundId);
 // Restarts sound `soundId` from its beginning, looping; nothing while sound is
 // off.
 void PlaySoundLoop(int soundId);
+
+// The sound slots' start value: all empty.
+void ResetSoundSlots();
+// Stops and releases every sound buffer, then the primary buffer and
+// DirectSound; each slot empty after.
+void ReleaseSounds();

@@ -13,7 +13,7 @@
 #include "screens/screen_pictures.h"
 #include "screens/title.h"
 #include "shared/graphics_slots.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/scene.h"
 #include "shared/sounds.h"
 

@@ -76,3 +76,7 @@ void StopBattleLoops() {
   StopSound(SOUND_SPULSS2);
   StopSound(SOUND_BACK);
 }
+
+void ReleaseAllPictures() {
+  for (PictureSlot& picture : g_pictureSlots) ReleasePicture(picture);
+}

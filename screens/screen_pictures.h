@@ -40,3 +40,6 @@ void ForEachLockedRow(IDirectDrawSurface* surface, int maxColumns, int maxRows, 
   }
   surface->Unlock(nullptr);
 }
+
+// Releases every picture record (the title's and the end screens').
+void ReleaseAllPictures();

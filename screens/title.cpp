@@ -18,6 +18,8 @@
 #include "shared/graphics_slots.h"
 #include "shared/scene.h"
 
+int g_titleState;
+uint32_t g_titleFrameTime;
 int g_loadingStarted;
 
 TitleStateFunction const g_titleStateTable[5] = {

@@ -1,12 +1,31 @@
-// The title scene: its state table, picture loading and the hand-over to the
-// battle (PictureSlot, g_pictureSlots and TitlePictureId are in
+// The title scene: its states and their table, the frame time, picture
+// loading and the hand-over to the battle (PictureSlot, g_pictureSlots and TitlePictureId are in
 // "shared/pictures.h"). Defined in screens/title.cpp.
 #pragma once
 
 #include <cstdint>
 
 #include "shared/pictures.h"
-#include "shared/title.h"  // TitleState, the state table, the frame time
+
+enum TitleState {
+  TITLE_LOAD = 0,
+  TITLE_INTRO = 1,
+  TITLE_MENU = 2,
+  TITLE_OPTIONS = 3,
+  TITLE_LOADING = 4,
+};
+
+// A title step; 0 ends the program through WM_QUIT.
+typedef int (*TitleStateFunction)();
+
+// LoadTitlePictures, RunTitleIntro, RunTitleMenu, RunOptionsScreen,
+// RunLoadingToGame, indexed by TitleState.
+extern TitleStateFunction const g_titleStateTable[5];
+extern int g_titleState;  // TitleState
+
+// timeGetTime at the start of the current title frame; also the base of the
+// intro's and the options screen's one-second pauses.
+extern uint32_t g_titleFrameTime;
 
 // 1 once the hand-over to the battle has started the game.
 extern int g_loadingStarted;

@@ -12,7 +12,7 @@
 #include "media/sound.h"
 #include "platform/windows.h"
 #include "screens/title.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/pictures.h"
 
 int g_introStep;

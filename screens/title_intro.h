@@ -2,7 +2,8 @@
 // menu. Defined in screens/title_intro.cpp.
 #pragma once
 
-#include "shared/title.h"
+#include "screens/title.h"
+#include "shared/title_shine.h"
 
 // The steps of the intro, the values of g_introStep, run in order; a skip
 // from any step from INTRO_LOGO_TO_TITLE to INTRO_TO_TITLE2 goes to
@@ -23,7 +24,7 @@ enum IntroStep {
 // IntroStep; INTRO_FADE_IN_LOGO at program start and after every intro.
 extern int g_introStep;
 
-// g_introBlend, g_shineX and g_shineY are in "shared/title.h".
+// g_introBlend, g_shineX and g_shineY are in "shared/title_shine.h".
 
 // Each sparkle's curve: start, two control points and target, in canvas pixels.
 extern int g_shineStartX[400];

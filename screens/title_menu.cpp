@@ -9,7 +9,7 @@
 #include "platform/ddraw.h"
 #include "platform/windows.h"
 #include "screens/title.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/options.h"
 #include "shared/pictures.h"
 

@@ -3,21 +3,18 @@
 // that owns them.
 #include "shared/battle_images.h"
 #include "shared/battle_state.h"
-#include "shared/characters.h"
 #include "shared/effects.h"
 #include "shared/enemies.h"
 #include "shared/graphics_slots.h"
-#include "shared/input.h"
-#include "shared/items.h"
+#include "shared/input_state.h"
 #include "shared/options.h"
 #include "shared/pictures.h"
 #include "shared/player.h"
 #include "shared/scene.h"
-#include "shared/screen_quads.h"
 #include "shared/sounds.h"
 #include "shared/stages.h"
 #include "shared/textures.h"
-#include "shared/title.h"
+#include "shared/title_shine.h"
 
 // scene.h
 int g_sceneIndex;
@@ -54,9 +51,7 @@ int g_pixelFormatValid = 1;
 // pictures.h
 PictureSlot g_pictureSlots[15];
 
-// title.h
-int g_titleState;
-uint32_t g_titleFrameTime;
+// title_shine.h
 int g_shineX[400];
 int g_shineY[400];
 float g_introBlend;
@@ -67,9 +62,6 @@ BattleImage g_battleImages[15];
 // textures.h
 TextureSlot g_effectTextures[21];
 
-// screen_quads.h
-ScreenQuad g_screenQuads[7];
-
 // sounds.h
 IDirectSound* g_directSound;
 IDirectSoundBuffer* g_primarySoundBuffer;
@@ -77,9 +69,6 @@ IDirectSoundBuffer* g_soundBuffers[25];
 
 // effects.h
 EffectRecord g_effects[40];
-
-// characters.h
-CharacterRow g_characterRows[4];
 
 // enemies.h
 EnemySlot g_enemySlots[3];
@@ -123,11 +112,6 @@ IDirect3DRMMeshBuilder* g_minimapMesh;
 IDirect3DRMMeshBuilder2* g_cameraGroundMesh;
 IDirect3DRMFrame* g_exitArrowFrames[3];
 IDirect3DRMMeshBuilder* g_exitArrowMeshes[3];
-
-// items.h
-TreasureSlot g_treasureSlots[2];
-int g_itemSlots[5];
-int g_itemCursor;
 
 // options.h
 int g_twoPlayer;

@@ -8,13 +8,6 @@ enum SceneId {
   SCENE_ENDING = 3,
 };
 
-// A scene function runs one idle pass of its scene and returns 1.
-typedef int (*SceneFunction)();
-
-// RunTitleScene, RunBattleScene, RunGameOverScene, RunEndingScene, indexed by
-// SceneId. Defined next to WinMain, once the scene functions exist.
-extern SceneFunction const g_sceneTable[4];
-
 // The running scene (a SceneId). Zero storage starts the program on the title;
 // a scene is left by writing this directly.
 extern int g_sceneIndex;

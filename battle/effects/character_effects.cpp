@@ -4,8 +4,8 @@
 #include "battle/effects/character_effects.h"
 
 #include "battle/effects/effect_parts.h"
+#include "battle/world/characters.h"
 #include "platform/d3drm.h"
-#include "shared/characters.h"
 #include "shared/effects.h"
 #include "shared/enemies.h"
 #include "shared/graphics_slots.h"

@@ -2,11 +2,11 @@
 // material, a frame and an effect strip from the shared vertex tables. Every
 // builder leaves its effect parked and its state untouched; 1 built, 0 failed.
 // Defined in battle/effects/effect_builders.cpp (the vertex tables in
-// shared/vertex_tables.cpp).
+// battle/effects/vertex_tables.cpp).
 #pragma once
 
+#include "battle/effects/vertex_tables.h"
 #include "shared/effects.h"
-#include "shared/vertex_tables.h"
 
 // Builds records 0 to 27 and 30, stopping at the first builder that fails;
 // 1 when all were built, else 0.

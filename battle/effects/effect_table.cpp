@@ -7,6 +7,9 @@
 #include "battle/effects/explosion.h"
 #include "battle/effects/fire_thunder.h"
 #include "battle/effects/stage_effects.h"
+#include "platform/d3d.h"
+#include "platform/d3drm.h"
+#include "shared/release_slot.h"
 
 const EffectUpdateFunction g_effectUpdateTable[11] = {
     UpdateHealEffect,
@@ -79,4 +82,23 @@ void UpdateEffects() {
   const EffectUpdaters updaters = {kConeBlastUpdater, kChargeAuraUpdater, g_effectUpdateTable, kBombUpdater,
                                    g_characterEffectTable};
   RunEffectUpdaters(updaters);
+}
+
+void ReleaseEffectRecords() {
+  // A part frame's death frees its strip's vertex copy, which lives in the
+  // part array: the array goes only after every part frame.
+  for (EffectRecord& record : g_effects) {
+    for (int i = 0; i < record.partCount && record.parts; ++i) {
+      EffectPart& part = record.parts[i];
+      if (part.frame) {
+        if (record.frame) record.frame->DeleteChild(part.frame);
+        ReleaseSlot(part.frame);
+      }
+      ReleaseSlot(part.material);
+    }
+    delete[] record.parts;
+    record.parts = nullptr;
+    record.partCount = 0;
+    ReleaseSlot(record.frame);
+  }
 }

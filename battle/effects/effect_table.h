@@ -37,3 +37,7 @@ void RunEffectUpdaters(const EffectUpdaters& updaters);
 // 1 when record `index` has its root frame, its part array and, for every
 // part, its frame and material; an updater may only run on such a record.
 int EffectRecordBuilt(int index);
+
+// Releases every effect record's parts (frames, materials, strip copies) and
+// root; each record unbuilt after.
+void ReleaseEffectRecords();

@@ -7,11 +7,11 @@
 
 #include "battle/effects/effect_parts.h"
 #include "battle/effects/particle_paths.h"
+#include "battle/effects/vertex_tables.h"
 #include "battle/world/hit_tests.h"
 #include "platform/d3drm.h"
 #include "shared/effects.h"
 #include "shared/graphics_slots.h"
-#include "shared/vertex_tables.h"
 
 int g_explosionTicks = 0;
 float g_explosionPartTimers[15] = {};

@@ -5,12 +5,12 @@
 
 #include "battle/effects/effect_parts.h"
 #include "battle/effects/particle_paths.h"
+#include "battle/effects/vertex_tables.h"
 #include "battle/world/hit_tests.h"
 #include "platform/d3drm.h"
 #include "shared/effects.h"
 #include "shared/graphics_slots.h"
 #include "shared/player.h"
-#include "shared/vertex_tables.h"
 
 int g_fireTicks = 0;
 float g_fireProgress[20] = {};

@@ -3,10 +3,10 @@
 #include "battle/effects/stage_effects.h"
 
 #include "battle/effects/effect_parts.h"
+#include "battle/stages/items.h"
 #include "platform/d3drm.h"
 #include "shared/effects.h"
 #include "shared/graphics_slots.h"
-#include "shared/items.h"
 #include "shared/stages.h"
 
 float g_magicCirclePulse = 1.0f;

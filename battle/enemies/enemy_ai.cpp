@@ -8,13 +8,13 @@
 #include <cstdlib>
 
 #include "battle/world/angles.h"
+#include "battle/world/characters.h"
 #include "media/sound.h"
 #include "platform/d3drm.h"
-#include "shared/characters.h"
 #include "shared/effects.h"
 #include "shared/enemies.h"
 #include "shared/graphics_slots.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/options.h"
 #include "shared/player.h"
 

@@ -1,14 +1,14 @@
 // Enemy spawning: the model, its attack points and its statistics.
 #include "battle/enemies/enemy_spawning.h"
 
-#include "battle/game_start.h"
+#include "battle/world/characters.h"
+#include "media/frame_names.h"
 #include "platform/d3drm.h"
-#include "shared/characters.h"
 #include "shared/enemies.h"
 #include "shared/graphics_slots.h"
 #include "shared/options.h"
-#include "shared/stages.h"
 #include "shared/release_slot.h"
+#include "shared/stages.h"
 
 const char ENEMY_MODEL_FILES[5][16] = {
     "X/enemy/zonbi.x", "X/enemy/death.x", "X/enemy/devil.x", "X/enemy/demon.x", "X/enemy/satan.x",
@@ -134,5 +134,22 @@ void InitEnemySlot(int slot, int kind) {
     enemy.maxHp = Scaled(enemy.maxHp, factor);
     enemy.hp = Scaled(enemy.hp, factor);
     enemy.attack = Scaled(enemy.attack, factor);
+  }
+}
+
+void ResetEnemySlots() {
+  for (EnemySlot& enemy : g_enemySlots) {
+    enemy.animSet = nullptr;
+    enemy.frame = nullptr;
+    for (IDirect3DRMFrame2*& point : enemy.attackPoints) point = nullptr;
+    enemy.active = 0;
+  }
+}
+
+void ReleaseEnemySlots() {
+  for (EnemySlot& enemy : g_enemySlots) {
+    ReleaseSlot(enemy.animSet);
+    ReleaseSlot(enemy.frame);
+    for (IDirect3DRMFrame2*& point : enemy.attackPoints) ReleaseSlot(point);
   }
 }

@@ -21,3 +21,9 @@ void ReleaseEnemyObjects(EnemySlot& enemy);
 // Standing at the start of its animation, neither guarded, down, hurt nor
 // hit-locked: how a fresh spawn and a cleared slot both begin.
 void ResetEnemyActionState(EnemySlot& enemy);
+
+// The enemy slots' objects' start values: none built, no slot active. (The
+// AI memory of the slots is not touched.)
+void ResetEnemySlots();
+// Releases each slot's animation set, frame and attack points.
+void ReleaseEnemySlots();

@@ -3,14 +3,14 @@
 // opens the hit windows of its attacks and returns it to standing.
 #include "battle/enemies/enemy_states.h"
 
+#include "battle/world/characters.h"
 #include "battle/world/hit_tests.h"
 #include "media/sound.h"
 #include "platform/d3drm.h"
-#include "shared/characters.h"
 #include "shared/effects.h"
 #include "shared/enemies.h"
 #include "shared/graphics_slots.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/options.h"
 #include "shared/scene.h"
 #include "shared/stages.h"

@@ -8,8 +8,10 @@
 #include "shared/enemies.h"
 #include "shared/graphics_slots.h"
 #include "shared/player.h"
-#include "shared/screen_quads.h"
+#include "shared/release_slot.h"
 #include "shared/textures.h"
+
+ScreenQuad g_screenQuads[7];
 
 namespace {
 
@@ -147,4 +149,12 @@ void DrawScreenQuads() {
 
   SetStates(kRestoredStates);
   g_d3dDevice->EndScene();
+}
+
+void ResetScreenQuads() {
+  for (ScreenQuad& quad : g_screenQuads) quad.material = nullptr;
+}
+
+void ReleaseScreenQuads() {
+  for (ScreenQuad& quad : g_screenQuads) ReleaseSlot(quad.material);
 }

@@ -5,7 +5,7 @@
 #include "platform/dsound.h"
 #include "shared/battle_state.h"
 #include "shared/effects.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/options.h"
 #include "shared/player.h"
 #include "shared/sounds.h"

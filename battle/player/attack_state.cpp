@@ -6,7 +6,7 @@
 #include "battle/world/hit_tests.h"
 #include "media/sound.h"
 #include "platform/d3drm.h"
-#include "shared/characters.h"
+#include "battle/world/characters.h"
 #include "shared/effects.h"
 #include "shared/graphics_slots.h"
 #include "shared/player.h"

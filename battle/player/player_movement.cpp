@@ -4,7 +4,7 @@
 #include "media/sound.h"
 #include "platform/d3drm.h"
 #include "shared/graphics_slots.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/options.h"
 #include "shared/player.h"
 

@@ -2,13 +2,13 @@
 #include "battle/player/player_states.h"
 
 #include "battle/stages/items.h"
+#include "battle/world/characters.h"
 #include "media/sound.h"
 #include "platform/d3drm.h"
 #include "shared/battle_state.h"
-#include "shared/characters.h"
 #include "shared/effects.h"
 #include "shared/graphics_slots.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/options.h"
 #include "shared/player.h"
 

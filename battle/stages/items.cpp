@@ -1,15 +1,18 @@
 // Treasures lying in a stage, their pick-up, and the item bar.
 #include "battle/stages/items.h"
 
+#include "battle/world/characters.h"
 #include "media/sound.h"
 #include "platform/d3drm.h"
-#include "shared/characters.h"
 #include "shared/effects.h"
 #include "shared/graphics_slots.h"
-#include "shared/input.h"
-#include "shared/items.h"
+#include "shared/input_state.h"
 #include "shared/player.h"
+#include "shared/release_slot.h"
 
+TreasureSlot g_treasureSlots[2];
+int g_itemSlots[5];
+int g_itemCursor;
 int g_treasureFadeTicks[2];
 
 namespace {
@@ -182,4 +185,20 @@ void UseSelectedItem() {
     found = true;
   }
   if (!found) g_itemCursor = 0;
+}
+
+void ResetTreasureSlots() {
+  for (TreasureSlot& treasure : g_treasureSlots) {
+    treasure.frame = nullptr;
+    treasure.mesh = nullptr;
+    treasure.taken = 0;
+    treasure.active = 0;
+  }
+}
+
+void ReleaseTreasures() {
+  for (TreasureSlot& treasure : g_treasureSlots) {
+    ReleaseSlot(treasure.frame);
+    ReleaseSlot(treasure.mesh);
+  }
 }

@@ -1,24 +1,24 @@
 // The stage graph: which stage follows which across which edge, the exit
 // arrows, and the stage change that rebuilds everything but the stage number.
-#include "battle/stages/stage_graph.h"
 #include "battle/enemies/enemy_spawning.h"
+#include "battle/stages/stage_graph.h"
 
+#include "battle/stages/items.h"
 #include "battle/stages/stage_meshes.h"
 #include "battle/stages/stage_population.h"
 #include "battle/world/camera.h"
+#include "battle/world/characters.h"
 #include "platform/d3drm.h"
 #include "platform/user32.h"
 #include "platform/winmm.h"
 #include "shared/battle_state.h"
-#include "shared/characters.h"
 #include "shared/effects.h"
 #include "shared/enemies.h"
 #include "shared/graphics_slots.h"
-#include "shared/items.h"
 #include "shared/options.h"
 #include "shared/player.h"
-#include "shared/stages.h"
 #include "shared/release_slot.h"
+#include "shared/stages.h"
 
 const StageExit STAGE_EXITS[STAGE_EXIT_COUNT] = {
     {0, EXIT_ANY, 1},    {1, EXIT_ANY, 2},    {2, EXIT_LEFT, 3},   {2, EXIT_FAR, 4},

@@ -3,12 +3,12 @@
 // drawn). Every stage change replaces all four.
 #include "battle/stages/stage_meshes.h"
 
+#include "battle/world/characters.h"
 #include "platform/d3drm.h"
-#include "shared/characters.h"
 #include "shared/graphics_slots.h"
 #include "shared/options.h"
-#include "shared/stages.h"
 #include "shared/release_slot.h"
+#include "shared/stages.h"
 
 // Stages 14 and 23 differ only in their walkable ground; the practice stage 24
 // has a map of its own and borrows the rest from stage 22.
@@ -173,4 +173,24 @@ int LoadStageMeshes() {
 
   ReleaseSlot(g_cameraGroundMesh);
   return LoadMesh(&g_cameraGroundMesh, STAGE_CAMERA_GROUND_FILES[s]);
+}
+
+void ResetStageMeshSlots() {
+  g_minimapFrame = nullptr;
+  g_minimapMesh = nullptr;
+  g_cameraGroundMesh = nullptr;
+  for (int k = 0; k < 3; ++k) {
+    g_exitArrowFrames[k] = nullptr;
+    g_exitArrowMeshes[k] = nullptr;
+  }
+}
+
+void ReleaseStageMeshes() {
+  ReleaseSlot(g_minimapFrame);
+  ReleaseSlot(g_minimapMesh);
+  ReleaseSlot(g_cameraGroundMesh);
+  for (int k = 0; k < 3; ++k) {
+    ReleaseSlot(g_exitArrowFrames[k]);
+    ReleaseSlot(g_exitArrowMeshes[k]);
+  }
 }

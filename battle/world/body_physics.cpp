@@ -6,12 +6,15 @@
 
 #include <cmath>
 
+#include "battle/world/characters.h"
 #include "platform/d3drm.h"
-#include "shared/characters.h"
 #include "shared/enemies.h"
 #include "shared/graphics_slots.h"
 #include "shared/player.h"
+#include "shared/release_slot.h"
 #include "shared/stages.h"
+
+CharacterRow g_characterRows[4];
 
 namespace {
 
@@ -205,4 +208,18 @@ int UpdateBodies() {
     row.prevPosition = row.position;
   }
   return 1;
+}
+
+void ResetCharacterRows() {
+  for (CharacterRow& row : g_characterRows) {
+    row.groundMesh = nullptr;
+    row.position = {0.0f, 0.0f, 0.0f};
+    row.prevPosition = {0.0f, 0.0f, 0.0f};
+    row.fallTime = 0.0f;
+    row.radius = 0.5f;
+  }
+}
+
+void ReleaseCharacterGrounds() {
+  for (CharacterRow& row : g_characterRows) ReleaseSlot(row.groundMesh);
 }

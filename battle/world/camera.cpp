@@ -11,7 +11,7 @@
 #include "shared/battle_images.h"
 #include "shared/battle_state.h"
 #include "shared/graphics_slots.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/player.h"
 #include "shared/stages.h"
 

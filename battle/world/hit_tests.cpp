@@ -5,10 +5,10 @@
 
 #include <cmath>
 
+#include "battle/world/characters.h"
 #include "media/sound.h"
 #include "platform/d3drm.h"
 #include "shared/battle_state.h"
-#include "shared/characters.h"
 #include "shared/effects.h"
 #include "shared/enemies.h"
 #include "shared/graphics_slots.h"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "content_readers.h"
-#include "stages.h"
+#include "stage_models.h"
 
 namespace content_test {
 namespace {

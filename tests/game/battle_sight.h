@@ -8,13 +8,13 @@
 
 #include "battle/enemies/enemy_ai.h"
 #include "battle/enemies/enemy_states.h"
+#include "battle/stages/items.h"
 #include "platform/d3drm.h"
 #include "platform/test_hooks.h"
 #include "platform/test_hooks_core.h"
 #include "shared/battle_state.h"
 #include "shared/effects.h"
 #include "shared/enemies.h"
-#include "shared/items.h"
 #include "shared/player.h"
 #include "shared/scene.h"
 

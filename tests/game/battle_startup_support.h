@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/game_globals.h"
+#include "game/program_resets.h"
 #include "platform/d3d.h"
 #include "platform/d3drm.h"
 #include "platform/ddraw.h"

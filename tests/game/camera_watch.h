@@ -11,7 +11,7 @@
 #include "shared/graphics_slots.h"
 #include "shared/stages.h"
 #include "stage_paths.h"
-#include "stages.h"  // the content generator's walls and terrain
+#include "stage_models.h"  // the content generator's walls and terrain
 
 namespace gamerun {
 

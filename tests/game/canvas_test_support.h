@@ -8,7 +8,7 @@
 #include "media/line_fades.h"
 #include "media_test_support.h"
 #include "shared/pictures.h"
-#include "shared/title.h"
+#include "shared/title_shine.h"
 
 namespace media_test {
 

@@ -9,11 +9,11 @@
 
 #include "battle/effects/effect_builders.h"
 #include "battle/effects/effect_table.h"
-#include "battle/game_globals.h"
+#include "game/program_resets.h"
 #include "battle_startup_support.h"
 #include "game_run.h"
+#include "battle/effects/vertex_tables.h"
 #include "shared/textures.h"
-#include "shared/vertex_tables.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "battle/effects/effect_builders.h"
 #include "battle/game_start.h"
+#include "media/frame_names.h"
 #include "hud_fixture.h"
 #include "message_box_list.h"
 #include "platform/d3d.h"

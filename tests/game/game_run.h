@@ -17,17 +17,18 @@
 #include "battle/battle_scene.h"
 #include "battle/enemies/enemy_ai.h"
 #include "battle/game_start.h"
+#include "media/frame_names.h"
 #include "content.h"
 #include "platform/test_hooks.h"
 #include "platform/test_hooks_core.h"
 #include "platform/windows.h"
 #include "platform/winmain.h"
+#include "screens/title.h"
 #include "screens/title_intro.h"
 #include "screens/title_menu.h"
 #include "shared/enemies.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/scene.h"
-#include "shared/title.h"
 
 namespace gamerun {
 

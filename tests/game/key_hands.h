@@ -11,10 +11,10 @@
 
 #include "battle/stages/stage_graph.h"
 #include "battle_sight.h"
+#include "battle/stages/items.h"
 #include "platform/windows.h"
 #include "shared/battle_state.h"
 #include "shared/graphics_slots.h"
-#include "shared/items.h"
 #include "shared/player.h"
 #include "shared/scene.h"
 #include "shared/stages.h"

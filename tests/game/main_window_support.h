@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "media/main_window.h"
+#include "game/main_window.h"
 #include "platform/windows.h"
 #include "shared/graphics_slots.h"
 

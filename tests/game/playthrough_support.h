@@ -20,17 +20,17 @@
 #include "battle/game_start.h"
 #include "battle_driver.h"
 #include "game_run.h"
+#include "battle/world/characters.h"
 #include "platform/test_hooks.h"
+#include "screens/title.h"
 #include "screens/title_intro.h"
 #include "screens/title_menu.h"
-#include "shared/characters.h"
 #include "shared/enemies.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/options.h"
 #include "shared/player.h"
 #include "shared/scene.h"
 #include "shared/stages.h"
-#include "shared/title.h"
 
 namespace gamerun {
 

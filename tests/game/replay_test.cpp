@@ -23,7 +23,7 @@
 #include "battle/game_start.h"
 #include "battle_driver.h"
 #include "game_run.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/scene.h"
 #include "shared/stages.h"
 

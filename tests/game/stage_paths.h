@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "shared/stages.h"
-#include "stages.h"  // the content generator's terrain
+#include "stage_models.h"  // the content generator's terrain
 
 namespace gamerun {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game_run.h"
+#include "game/main_window.h"
 #include "media/graphics.h"
-#include "media/main_window.h"
 #include "message_box_list.h"
 #include "platform/test_hooks_ddraw.h"
 #include "platform/test_hooks_sound.h"

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "battle/game_globals.h"
 #include "battle/startup_content.h"
+#include "game/program_resets.h"
 #include "content.h"
 #include "game_run.h"
+#include "game/main_window.h"
 #include "media/canvas_effects.h"
 #include "media/graphics.h"
 #include "media/line_fades.h"
-#include "media/main_window.h"
 #include "media/scene_setup.h"
 #include "media/sound.h"
 #include "platform/ddraw.h"
@@ -34,7 +34,7 @@
 #include "screens/title_menu.h"
 #include "shared/battle_state.h"
 #include "shared/graphics_slots.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/options.h"
 #include "shared/pictures.h"
 #include "shared/scene.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "shared/vertex_tables.h"
+#include "battle/effects/vertex_tables.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <tuple>
 
-#include "shared/characters.h"
+#include "battle/world/characters.h"
 #include "shared/enemies.h"
 #include "shared/player.h"
 #include "shared/scene.h"

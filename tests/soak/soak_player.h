@@ -16,17 +16,17 @@
 #include <random>
 
 #include "battle_driver.h"
+#include "battle/stages/stage_graph.h"
+#include "battle/world/characters.h"
 #include "platform/test_hooks_core.h"
 #include "platform/windows.h"
 #include "screens/game_over.h"
+#include "screens/title.h"
 #include "shared/battle_state.h"
-#include "shared/characters.h"
 #include "shared/options.h"
 #include "shared/player.h"
 #include "shared/scene.h"
-#include "battle/stages/stage_graph.h"
 #include "shared/stages.h"
-#include "shared/title.h"
 
 namespace soak {
 

@@ -21,7 +21,7 @@
 #include "platform/test_hooks_objects.h"
 #include "shared/graphics_slots.h"
 #include "shared/scene.h"
-#include "shared/title.h"
+#include "screens/title.h"
 #include "soak_content.h"
 #include "soak_memory.h"
 #include "soak_tally.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "image.h"
-#include "xfile.h"
+#include "xfile_writer.h"
 
 namespace contentgen {
 

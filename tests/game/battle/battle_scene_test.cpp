@@ -14,14 +14,15 @@
 #include "battle/effects/fire_thunder.h"
 #include "battle/stages/stage_graph.h"
 #include "game/battle/battle_world.h"
+#include "media/frame_names.h"
 #include "platform/test_hooks.h"
+#include "screens/title.h"
 #include "shared/battle_state.h"
 #include "shared/effects.h"
 #include "shared/enemies.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/player.h"
 #include "shared/stages.h"
-#include "shared/title.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "battle/stages/stage_graph.h"
 #include "battle_world.h"
 #include "shared/battle_state.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "shared/player.h"
 
 namespace {

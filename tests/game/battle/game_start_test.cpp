@@ -6,10 +6,11 @@
 #include <string>
 
 #include "battle/game_start.h"
+#include "battle/stages/items.h"
 #include "game/battle/battle_world.h"
+#include "media/frame_names.h"
 #include "platform/test_hooks.h"
 #include "shared/battle_state.h"
-#include "shared/items.h"
 #include "shared/player.h"
 #include "shared/stages.h"
 

@@ -8,11 +8,11 @@
 #include <cmath>
 
 #include "battle/effects/effect_builders.h"
+#include "battle/stages/items.h"
 #include "game/battle_startup_support.h"
 #include "platform/d3d.h"
 #include "platform/d3drm.h"
 #include "shared/enemies.h"
-#include "shared/items.h"
 #include "shared/player.h"
 
 namespace effect_test {

@@ -13,11 +13,11 @@
 #include "battle/effects/character_effects.h"
 #include "battle/effects/effect_builders.h"
 #include "battle/effects/fire_thunder.h"
+#include "battle/world/characters.h"
 #include "battle/world/hit_tests.h"
 #include "game/battle_startup_support.h"
 #include "platform/d3d.h"
 #include "platform/d3drm.h"
-#include "shared/characters.h"
 #include "shared/enemies.h"
 #include "shared/player.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "battle/effects/explosion.h"
+#include "battle/effects/vertex_tables.h"
 #include "game/battle/effects/effect_run_support.h"
-#include "shared/vertex_tables.h"
 
 namespace {
 

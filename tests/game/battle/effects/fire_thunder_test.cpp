@@ -10,7 +10,7 @@
 #include "battle/effects/fire_thunder.h"
 #include "battle/effects/particle_paths.h"
 #include "effect_updater_support.h"
-#include "shared/vertex_tables.h"
+#include "battle/effects/vertex_tables.h"
 
 namespace {
 

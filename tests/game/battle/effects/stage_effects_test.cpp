@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "battle/effects/stage_effects.h"
+#include "battle/effects/vertex_tables.h"
 #include "game/battle/effects/effect_run_support.h"
 #include "shared/stages.h"
-#include "shared/vertex_tables.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // render and put back after it.
 #include <gtest/gtest.h>
 
+#include "battle/hud/screen_quads.h"
 #include "game/hud_fixture.h"
-#include "shared/screen_quads.h"
 
 namespace {
 

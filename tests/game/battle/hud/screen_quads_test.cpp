@@ -3,7 +3,6 @@
 
 #include "battle/hud/screen_quads.h"
 #include "game/hud_fixture.h"
-#include "shared/screen_quads.h"
 
 namespace {
 

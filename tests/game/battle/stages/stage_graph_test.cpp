@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/stages/items.h"
 #include "battle/stages/stage_graph.h"
 #include "battle/stages/stage_meshes.h"
 #include "game/battle/battle_world.h"
@@ -15,11 +16,10 @@
 #include "shared/battle_state.h"
 #include "shared/effects.h"
 #include "shared/enemies.h"
-#include "shared/items.h"
 #include "shared/player.h"
 #include "shared/graphics_slots.h"
 #include "shared/stages.h"
-#include "stages.h"  // the content generator's walls
+#include "stage_models.h"  // the content generator's walls
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/stages/items.h"
 #include "game/battle/enemies/enemy_test_support.h"
-#include "shared/items.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "shared/battle_images.h"
 #include "shared/battle_state.h"
-#include "shared/input.h"
+#include "shared/input_state.h"
 #include "world_test_support.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "battle/world/characters.h"
 #include "game/battle_startup_support.h"
 #include "platform/d3drm.h"
 #include "platform/test_hooks.h"
-#include "shared/characters.h"
 #include "shared/enemies.h"
 #include "shared/graphics_slots.h"
 #include "shared/player.h"

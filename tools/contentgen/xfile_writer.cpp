@@ -1,4 +1,4 @@
-#include "xfile.h"
+#include "xfile_writer.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "xfile.h"
+#include "xfile_writer.h"
 
 namespace contentgen {
 

@@ -1,4 +1,5 @@
 // The bodies of the battle: row 0 the player, row 1 + s enemy slot s.
+// Defined in battle/world/body_physics.cpp, which moves them.
 #pragma once
 
 #include "shared/platform_types.h"

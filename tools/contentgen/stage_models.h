@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "xfile.h"
+#include "xfile_writer.h"
 
 namespace contentgen {
 

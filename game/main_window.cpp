@@ -10,9 +10,10 @@
 #include "battle/battle_scene.h"
 #include "battle/effects/effect_builders.h"
 #include "battle/startup_content.h"
+#include "game/main_window.h"
+#include "game/program_resets.h"
 #include "media/graphics.h"
 #include "media/input.h"
-#include "media/main_window.h"
 #include "media/scene_setup.h"
 #include "media/sound.h"
 #include "screens/ending.h"
@@ -111,6 +112,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
   g_exitAfterFailure = 0;
+  ConnectProgramResets();
   if (FindWindowA(WINDOW_CLASS_NAME, NULL) != NULL) {
     MessageBoxA(NULL, "多重起動はできません。（^^;）", "Vuraver_AV", MB_OK);
     return 1;

@@ -1,4 +1,4 @@
-#include "stages.h"
+#include "stage_models.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "enemies.h"
+#include "enemy_models.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "player.h"
+#include "player_model.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // (the rings use 0.43 and 0.86, not the exact 30-degree values), and texture
 // coordinates stay at 0.02 and 0.98 so a strip never samples the texture's
 // outer edge. All of it is constant-initialised: nothing runs before WinMain.
-#include "shared/vertex_tables.h"
+#include "battle/effects/vertex_tables.h"
 
 constexpr D3DVECTOR g_quadNormal = {0.0f, 0.0f, 1.0f};
 
