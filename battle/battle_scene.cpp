@@ -233,3 +233,9 @@ void PlayDemoInput() {
     g_practiceMode = 1;
   }
 }
+
+void ResetBattleScene() {
+  g_lightLevel = 0.0f;
+  g_tickLag = 0.0;
+  g_demoStep = 0;
+}

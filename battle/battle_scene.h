@@ -25,7 +25,13 @@ constexpr double TICK_MS = 16.66;
 // Time still to simulate within one call of the scene function.
 extern double g_tickLag;
 // Ambient level of the running light fade, 0..0.3; the directional light gets twice it.
+// Kept between games: after an ending or an Esc in play, where no fade-out
+// came, the next opening fade-in starts from 0.3.
 extern float g_lightLevel;
+
+// Program start: the lights at 0, the tick lag and the demonstration's place
+// as the program loads them.
+void ResetBattleScene();
 // The next entry of the demonstration that plays; kept when a battle ends first.
 extern int g_demoStep;
 

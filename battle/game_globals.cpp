@@ -4,6 +4,17 @@
 
 #include <cstdint>
 
+#include "battle/battle_scene.h"
+#include "battle/effects/aura_effects.h"
+#include "battle/effects/character_effects.h"
+#include "battle/effects/enemy_attack_effects.h"
+#include "battle/effects/explosion.h"
+#include "battle/effects/fire_thunder.h"
+#include "battle/effects/stage_effects.h"
+#include "battle/enemies/enemy_ai.h"
+#include "battle/enemies/enemy_states.h"
+#include "battle/game_start.h"
+#include "battle/world/camera.h"
 #include "platform/windows.h"
 #include "platform/d3d.h"
 #include "platform/d3drm.h"
@@ -49,7 +60,8 @@ void ResetGameGlobals() {
   g_directSound = nullptr;
   g_primarySoundBuffer = nullptr;
 
-  for (BattleImage& image : g_battleImages) image.surface = nullptr;
+  // The rectangles too: the camera sets the background's for each frame.
+  for (BattleImage& image : g_battleImages) image = BattleImage{};
   for (CharacterRow& row : g_characterRows) row.groundMesh = nullptr;
 
   g_minimapFrame = nullptr;
@@ -88,12 +100,17 @@ void ResetGameGlobals() {
   g_bestComboHits = 0;
   g_bestComboDamage = 0;
 
-  for (EnemySlot& enemy : g_enemySlots) {
-    enemy.animSet = nullptr;
-    enemy.frame = nullptr;
-    for (IDirect3DRMFrame2*& point : enemy.attackPoints) point = nullptr;
-    enemy.active = 0;
-  }
+  ResetEnemySlots();
+  ResetEnemyStateCounters();
+  ResetFrameNames();
+  ResetBattleScene();
+  ResetCamera();
+  ResetAuraEffects();
+  ResetCharacterEffects();
+  ResetEnemyAttackEffects();
+  ResetExplosion();
+  ResetFireThunder();
+  ResetStageEffects();
 
   for (CharacterRow& row : g_characterRows) {
     row.position = {0.0f, 0.0f, 0.0f};

@@ -88,6 +88,8 @@ int BuildPlayerObjects() {
   return 1;
 }
 
+}  // namespace
+
 void ResetPlayerValues() {
   for (int& slot : g_itemSlots) slot = ITEM_NONE;
   g_playerHp = 100;
@@ -107,8 +109,6 @@ void ResetPlayerValues() {
     g_leftTrailInUse[k] = 0;
   }
 }
-
-}  // namespace
 
 int StartGame() {
   if (!LoadPlayer()) return 0;
@@ -159,3 +159,5 @@ void NameFramesRecursively(IDirect3DRMFrame2* frame) {
   frame->SetName(name);
   g_animFrameCounter += 1;
 }
+
+void ResetFrameNames() { g_animFrameCounter = 0; }

@@ -11,9 +11,17 @@ int StartGame();
 // Builds the player's objects once per run and resets the player's values at
 // every game start; 1 on success, 0 at the first failing step.
 int LoadPlayer();
+
+// The player's values as every game starts them: full HP, standing, the fire
+// spell with one book, an empty item bar, no sword trails in use, and the
+// stage set so that the first stage change enters stage 0.
+void ResetPlayerValues();
 // Gives every frame below `frame` (children first) a unique numbered name.
 void NameFramesRecursively(IDirect3DRMFrame2* frame);
 
-// The number of the next "AnimationFrame %d" name; never reset, so the names
-// of every hierarchy loaded in a run stay unique.
+// The number of the next "AnimationFrame %d" name; never reset during a run,
+// so the names of every hierarchy loaded in it stay unique.
 extern int g_animFrameCounter;
+
+// Program start: the frame names are numbered from 0 again.
+void ResetFrameNames();

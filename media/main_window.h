@@ -15,3 +15,8 @@ int RegisterMainWindowClass(WNDPROC procedure, const char* className, HINSTANCE 
 // and posts WM_QUIT; other key-downs are swallowed; WM_DESTROY quits.
 // (media/main_window.cpp)
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The first step of the start-up: the title scene from its beginning and both
+// players' input words empty; the game globals get theirs as the graphics
+// start (ResetGameGlobals). (media/main_window.cpp)
+void ResetScenesAndInput();

@@ -181,3 +181,8 @@ int RunTitleIntro() {
   BlitCanvasToBackBuffer();
   return 1;
 }
+
+void ResetTitleIntro() {
+  g_introStep = 0;
+  g_introBlend = 0.0f;
+}

@@ -7,6 +7,9 @@
 // The intro's current step, 0..9; 0 at program start and after every intro.
 extern int g_introStep;
 
+// Program start: the intro from its first step, with no blend yet.
+void ResetTitleIntro();
+
 // g_introBlend, g_shineX and g_shineY are in "shared/title.h".
 
 // Each sparkle's curve: start, two control points and target, in canvas pixels.

@@ -193,3 +193,8 @@ int SteerEnemyByPlayer2(int slot) {
   Step(enemy, -enemy.speed);
   return 1;
 }
+
+void ResetEnemySlots() {
+  for (EnemySlot& slot : g_enemySlots) slot = EnemySlot{};
+  for (int s = 0; s < 3; ++s) g_enemyRethink[s] = g_enemyAction[s] = 0;
+}

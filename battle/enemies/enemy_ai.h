@@ -39,6 +39,11 @@ extern int g_enemyRethink[3];
 // Per slot: the AiAction in force until the next decision.
 extern int g_enemyAction[3];
 
+// Program start: the enemy slots and their AI's memory as the program loads
+// them. A new game does not call this: its enemies go on with their slot's
+// last timer, action, rethink flag and hit-stop.
+void ResetEnemySlots();
+
 int ThinkEnemy(int slot);
 int SteerEnemyByPlayer2(int slot);
 

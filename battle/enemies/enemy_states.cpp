@@ -365,3 +365,7 @@ int UpdateEnemyAttack3(int slot) {
       return RunAttack(slot, kAttack3, WINDOW_SWING);
   }
 }
+
+void ResetEnemyStateCounters() {
+  for (int s = 0; s < 3; ++s) g_enemyDownTicks[s] = g_enemyStaggerTicks[s] = 0;
+}

@@ -7,6 +7,9 @@
 extern int g_enemyDownTicks[3];
 extern int g_enemyStaggerTicks[3];
 
+// Program start: both counters at 0.
+void ResetEnemyStateCounters();
+
 int UpdateEnemyStand(int slot);
 int UpdateEnemyWalk(int slot);
 int UpdateEnemyVanish(int slot);

@@ -47,17 +47,13 @@ using hooks::MessageBoxRecord;
 
 const int kFrameLimit = 2000;
 
-// The title's own state back to its start-of-program values: the screens'
-// steps and cursors as a whole-program run resets them, plus the timers,
-// effects and input the title tests drive directly.
+// The title's own state back to its start-of-program values through the
+// start-up's first step, plus the canvas effects and pictures the title
+// tests drive directly.
 void ResetTitle() {
-  gamerun::ResetTitle();
-  g_titleFrameTime = 0;
-  g_loadingStarted = 0;
-  g_introBlend = 0.0f;
+  ResetScenesAndInput();
   g_waveAmplitude = 0;
   g_wavePhase = 0;
-  g_input = InputState{};
   CancelCrossFade();
   CancelLineFades();
   for (PictureSlot& slot : g_pictureSlots) slot.loaded = 0;
