@@ -14,9 +14,6 @@
 #include <vector>
 
 #include "backend/headless.h"
-#include "battle/battle_scene.h"
-#include "battle/enemies/enemy_ai.h"
-#include "battle/game_start.h"
 #include "content.h"
 #include "platform/test_hooks.h"
 #include "platform/test_hooks_core.h"
@@ -24,8 +21,6 @@
 #include "platform/winmain.h"
 #include "screens/title_intro.h"
 #include "screens/title_menu.h"
-#include "shared/enemies.h"
-#include "shared/input.h"
 #include "shared/scene.h"
 #include "shared/title.h"
 
