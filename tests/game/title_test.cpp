@@ -2,6 +2,7 @@
 // sounds, with the virtual clock and scripted keys: picture loading, the
 // intro, the menu, the options and the hand-over.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,8 +72,11 @@ class TitleTest : public ::testing::Test {
   void SetUp() override {
     hooks::ResetAll();
     home_ = fs::current_path();
+    // The process's own folder: two test processes at once must not remove
+    // each other's pictures.
     dir_ = fs::path(VDV_BINARY_DIR) / "title_test" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+           (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     ResetContent();
   }
 
