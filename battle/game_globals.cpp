@@ -80,6 +80,8 @@ void ResetGameGlobals() {
   }
 
   for (ScreenQuad& quad : g_screenQuads) quad.material = nullptr;
+  // Unbuilt and stopped: a record's state outlives ReleaseAllContent.
+  for (EffectRecord& record : g_effects) record = EffectRecord{};
 
   g_playerAnimSet = nullptr;
   g_playerModelFrame = nullptr;
