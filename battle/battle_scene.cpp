@@ -240,4 +240,7 @@ void ResetBattleState() {
   g_fadeState = FADE_IN;
   g_hitImpact = 0;
   g_cameraDistance = 6.0f;
+  g_lightLevel = 0.0f;
+  g_tickLag = 0.0;
+  g_demoStep = 0;
 }

@@ -25,7 +25,10 @@ constexpr double TICK_MS = 16.66;
 // Time still to simulate within one call of the scene function.
 extern double g_tickLag;
 // Ambient level of the running light fade, 0..0.3; the directional light gets twice it.
+// Kept between games: after an ending or an Esc in play, where no fade-out
+// came, the next opening fade-in starts from 0.3.
 extern float g_lightLevel;
+
 // The next entry of the demonstration that plays; kept when a battle ends first.
 extern int g_demoStep;
 
@@ -38,5 +41,6 @@ struct DemoTable {
 extern const DemoTable g_demoInputs[3];
 
 // The battle's values at program start: the first stage fades in, the camera
-// stands 6 behind, no jolt, no best combo yet.
+// stands 6 behind, no jolt, no best combo yet, the lights at 0, no tick lag,
+// the demonstration from its start.
 void ResetBattleState();

@@ -87,6 +87,8 @@ int BuildPlayerObjects() {
   return 1;
 }
 
+}  // namespace
+
 void ResetPlayerValues() {
   for (int& slot : g_itemSlots) slot = ITEM_NONE;
   g_playerHp = 100;
@@ -106,8 +108,6 @@ void ResetPlayerValues() {
     g_leftTrailInUse[k] = 0;
   }
 }
-
-}  // namespace
 
 int StartGame() {
   if (!LoadPlayer()) return 0;
@@ -171,3 +171,4 @@ void ReleasePlayerObjects() {
   ReleaseSlot(g_twoPlayerMarkerFrame);
   ReleaseSlot(g_twoPlayerMarkerMesh);
 }
+

@@ -16,3 +16,8 @@ int LoadPlayer();
 void ResetPlayerObjects();
 // Releases the player's model, hands, sword tips, afterimages and marker.
 void ReleasePlayerObjects();
+
+// The player's values as every game starts them: full HP, standing, the fire
+// spell with one book, an empty item bar, no sword trails in use, and the
+// stage set so that the first stage change enters stage 0.
+void ResetPlayerValues();

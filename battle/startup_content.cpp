@@ -149,7 +149,8 @@ int LoadSoundEffects() {
 }
 
 void ResetBattleImages() {
-  for (BattleImage& image : g_battleImages) image.surface = nullptr;
+  // The rectangles too: the camera sets the background's for each frame.
+  for (BattleImage& image : g_battleImages) image = BattleImage{};
 }
 
 void ReleaseBattleImages() {

@@ -50,7 +50,6 @@ class BattleScene {
     g_effectDetail = 2;
     g_nearestTextures = 0;
     g_sceneIndex = SCENE_BATTLE;
-    g_animFrameCounter = 0;
     if (!StartGame()) return;
     if (before >= 0) {
       g_stageIndex = before;

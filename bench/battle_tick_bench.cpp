@@ -34,7 +34,6 @@ class StartedBattle {
     if (!g_hwnd || !StartGraphics(g_hwnd) || !CreateScene()) return;
     if (InitSound(g_hwnd)) LoadSoundEffects();
     g_practiceMode = 0;
-    g_animFrameCounter = 0;
     if (!StartGame()) return;
     g_fadeState = 0;
     BattleTick();  // the first stage opens its exits

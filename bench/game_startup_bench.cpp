@@ -38,7 +38,6 @@ void BM_StartupToFirstTitleFrame(benchmark::State& state) {
       state.SkipWithError("no content");
       return;
     }
-    gamerun::ResetTitle();
     Clock::time_point firstFrameDone;
     run.backend().script = [&](gamerun::ScriptedBackend& b, int pump) {
       if (pump == 1) {  // the first idle pass, the first title frame, is over
@@ -63,7 +62,6 @@ void MeasureTitleFrames(benchmark::State& state, int wanted, bool toOptions, boo
       state.SkipWithError("no content");
       return;
     }
-    gamerun::ResetTitle();
     gamerun::TitleDriver driver(toOptions, watchIntro);
     double total = 0;
     int counted = 0;

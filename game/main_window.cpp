@@ -44,6 +44,7 @@ int FailStartup(const char* text) {
 
 // The steps after the window exists; 0 after the box of the first fatal one.
 int RunStartup(HWND window) {
+  ResetScenesAndInput();
   if (!StartGraphics(window)) return FailStartup("Direct3Dの初期化に失敗しました。");
   if (!CreateScene()) return FailStartup("基礎データの作成に失敗しました。");
 
@@ -71,6 +72,12 @@ int RunStartup(HWND window) {
 }
 
 }  // namespace
+
+void ResetScenesAndInput() {
+  g_sceneIndex = SCENE_TITLE;
+  ResetTitleScene();
+  ResetInput();
+}
 
 SceneFunction const g_sceneTable[4] = {RunTitleScene, RunBattleScene, RunGameOverScene, RunEndingScene};
 

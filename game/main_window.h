@@ -25,3 +25,8 @@ typedef int (*SceneFunction)();
 // SceneId; the message loop calls the running scene's entry when no message
 // waits.
 extern SceneFunction const g_sceneTable[4];
+
+// The first step of the start-up: the title scene from its beginning and both
+// players' input words empty; the game globals get theirs as the graphics
+// start (ResetGameGlobals). (game/main_window.cpp)
+void ResetScenesAndInput();

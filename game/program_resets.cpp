@@ -6,6 +6,16 @@
 #include <cstdint>
 
 #include "battle/battle_scene.h"
+#include "battle/effects/aura_effects.h"
+#include "battle/effects/character_effects.h"
+#include "battle/effects/enemy_attack_effects.h"
+#include "battle/effects/explosion.h"
+#include "battle/effects/fire_thunder.h"
+#include "battle/effects/stage_effects.h"
+#include "battle/enemies/enemy_ai.h"
+#include "battle/enemies/enemy_states.h"
+#include "battle/world/camera.h"
+#include "media/frame_names.h"
 #include "battle/effects/effect_table.h"
 #include "battle/enemies/enemy_spawning.h"
 #include "battle/game_start.h"
@@ -61,8 +71,19 @@ void ResetGameGlobals() {
   ResetScreenQuads();
   ResetPlayerObjects();
   ResetEnemySlots();
+  ResetEnemyAiMemory();
+  ResetEnemyStateCounters();
+  ResetFrameNames();
   ResetCharacterRows();
   ResetBattleState();
+  ResetCamera();
+  ResetEffectRecords();
+  ResetAuraEffects();
+  ResetCharacterEffects();
+  ResetEnemyAttackEffects();
+  ResetExplosion();
+  ResetFireThunder();
+  ResetStageEffects();
   ResetOptions();
 }
 

@@ -28,3 +28,5 @@ void NameFramesRecursively(IDirect3DRMFrame2* frame) {
   frame->SetName(name);
   g_animFrameCounter += 1;
 }
+
+void ResetFrameNames() { g_animFrameCounter = 0; }

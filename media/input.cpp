@@ -73,3 +73,5 @@ int PollInput() {
   }
   return 1;
 }
+
+void ResetInput() { g_input = InputState{}; }

@@ -21,3 +21,6 @@ int ProbeJoystick();
 // keyboard (and joystick 1 for player 1; player 2 only in a two-player game);
 // always 1.
 int PollInput();
+
+// Program start: both players' words, current and previous, empty.
+void ResetInput();

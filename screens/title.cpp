@@ -196,3 +196,11 @@ int RunLoadingToGame() {
   g_tickClock = static_cast<double>(timeGetTime());
   return 1;
 }
+
+void ResetTitleScene() {
+  g_titleState = TITLE_LOAD;
+  g_titleFrameTime = 0;
+  g_loadingStarted = 0;
+  ResetTitleIntro();
+  ResetTitleMenu();
+}

@@ -27,8 +27,13 @@ extern int g_titleState;  // TitleState
 // intro's and the options screen's one-second pauses.
 extern uint32_t g_titleFrameTime;
 
-// 1 once the hand-over to the battle has started the game.
+// 1 once the hand-over to the battle has started the game; a start that
+// failed leaves it 1, for the program then ends.
 extern int g_loadingStarted;
+
+// Program start: the title loads its pictures first, with its frame clock,
+// intro, menu and hand-over from their beginnings.
+void ResetTitleScene();
 
 // Scene function SCENE_TITLE: paces to 16.67 ms, polls the input, runs the
 // current title state and presents the frame; always 1.

@@ -190,3 +190,8 @@ int RunTitleIntro() {
   BlitCanvasToBackBuffer();
   return 1;
 }
+
+void ResetTitleIntro() {
+  g_introStep = 0;
+  g_introBlend = 0.0f;
+}

@@ -24,6 +24,9 @@ enum IntroStep {
 // IntroStep; INTRO_FADE_IN_LOGO at program start and after every intro.
 extern int g_introStep;
 
+// Program start: the intro from its first step, with no blend yet.
+void ResetTitleIntro();
+
 // g_introBlend, g_shineX and g_shineY are in "shared/title_shine.h".
 
 // Each sparkle's curve: start, two control points and target, in canvas pixels.

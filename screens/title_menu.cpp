@@ -278,3 +278,10 @@ int RunOptionsScreen() {
   BlitCanvasToBackBuffer();
   return 1;
 }
+
+void ResetTitleMenu() {
+  g_menuState = 0;
+  g_menuCursor = MENU_ONE_PLAYER;
+  g_optionsState = 0;
+  g_optionsCursor = OPTION_DIFFICULTY;
+}

@@ -46,6 +46,10 @@ extern int g_menuCursor;
 extern int g_optionsState;
 extern int g_optionsCursor;
 
+// Program start: the menu and the options screen at their first step, both
+// cursors on the first row.
+void ResetTitleMenu();
+
 // Title state TITLE_MENU: moves the cursor, takes a choice and fades to the
 // game or the options; always 1.
 int RunTitleMenu();

@@ -330,3 +330,16 @@ void UpdateSparkleEffect() {
   }
   PlaceSparkleRoot(root);
 }
+
+void ResetAuraEffects() {
+  g_chargeAuraAngle = 0;
+  g_chargeAuraShrinking = 0;
+  g_chargeAuraPulse = 1.0f;
+  g_windTimer = 0.0f;
+  g_windAngle = 0;
+  g_healColumnTimer = g_healDropTimer = g_healSplashTimer = 0.0f;
+  g_sparkleTimer = 0.0f;
+  g_sparkleFollowsPlayer = 0;
+  for (auto& path : g_sparklePaths)
+    for (D3DVECTOR& point : path) point = D3DVECTOR{};
+}

@@ -30,3 +30,7 @@ void UpdateChargeAura();
 void UpdateWindEffect();
 void UpdateHealEffect();
 void UpdateSparkleEffect();
+
+// Program start: every aura, wind, heal and sparkle value as the program
+// loads it.
+void ResetAuraEffects();

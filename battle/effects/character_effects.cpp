@@ -138,3 +138,10 @@ void UpdateHitFlash(int row) {
     g_hitFlashScale = 0.5f;
   }
 }
+
+void ResetCharacterEffects() {
+  g_impactRingTimer = 0.0f;
+  g_guardRingAngle = 0;
+  g_hitFlashScale = 0.5f;
+  for (float& fade : g_guardRingFade) fade = 0.0f;
+}

@@ -24,3 +24,7 @@ extern float g_guardRingFade[4];
 void UpdateImpactRing(int row);
 void UpdateGuardRing(int row);
 void UpdateHitFlash(int row);
+
+// Program start: the impact ring, guard rings and hit flash as the program
+// loads them.
+void ResetCharacterEffects();

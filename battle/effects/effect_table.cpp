@@ -84,6 +84,10 @@ void UpdateEffects() {
   RunEffectUpdaters(updaters);
 }
 
+void ResetEffectRecords() {
+  for (EffectRecord& record : g_effects) record = EffectRecord{};
+}
+
 void ReleaseEffectRecords() {
   // A part frame's death frees its strip's vertex copy, which lives in the
   // part array: the array goes only after every part frame.

@@ -38,6 +38,9 @@ void RunEffectUpdaters(const EffectUpdaters& updaters);
 // part, its frame and material; an updater may only run on such a record.
 int EffectRecordBuilt(int index);
 
+// Program start: every effect record unbuilt and stopped (a record's state
+// outlives ReleaseAllContent).
+void ResetEffectRecords();
 // Releases every effect record's parts (frames, materials, strip copies) and
 // root; each record unbuilt after.
 void ReleaseEffectRecords();

@@ -330,3 +330,17 @@ void UpdateConeBlastEffect() {
     ParkEffectRoot(fx, g_playerFrame);
   }
 }
+
+void ResetEnemyAttackEffects() {
+  for (float& t : g_bossFlameTimers) t = 0.0f;
+  for (auto& path : g_bossFlamePaths)
+    for (D3DVECTOR& point : path) point = D3DVECTOR{};
+  g_fireballTicks = 0;
+  for (float& t : g_fireballTimers) t = 0.0f;
+  for (auto& path : g_fireballPaths)
+    for (D3DVECTOR& point : path) point = D3DVECTOR{};
+  for (float& t : g_bombTimers) t = 0.0f;
+  for (auto& sparks : g_bombSparkTimers)
+    for (float& t : sparks) t = 0.0f;
+  g_coneBlastTimer = 1.0f;
+}

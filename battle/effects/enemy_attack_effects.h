@@ -29,3 +29,7 @@ extern D3DVECTOR g_fireballPaths[20][5];
 extern float g_bombTimers[4];           // per row: the flight, 0 to 1 by 0.005
 extern float g_bombSparkTimers[4][10];  // per row and spark: 0.1 at launch, up to 1; below 0.1 free
 extern float g_coneBlastTimer;          // 1.0 to 3.0 by 0.03
+
+// Program start: no boss flame, fireball, bomb or spark in flight, and the
+// cone blast at its start.
+void ResetEnemyAttackEffects();

@@ -219,3 +219,10 @@ void UpdateExplosionEffect() {
   if (fx.state == FX_STATE_START) Start(fx);
   if (fx.state == kRunning) Run(fx);
 }
+
+void ResetExplosion() {
+  g_explosionTicks = 0;
+  for (float& t : g_explosionPartTimers) t = 0.0f;
+  for (auto& path : g_explosionPaths)
+    for (D3DVECTOR& point : path) point = D3DVECTOR{};
+}

@@ -16,3 +16,6 @@ extern int g_explosionTicks;
 extern float g_explosionPartTimers[15];
 // Per particle: control points P0..P3 and the current place P4, in the root's axes.
 extern D3DVECTOR g_explosionPaths[5][5];
+
+// Program start: no explosion running.
+void ResetExplosion();

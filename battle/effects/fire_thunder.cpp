@@ -190,3 +190,13 @@ void UpdateThunderEffect() {
     record.frame->SetPosition(g_playerFrame, 0.0f, 100.0f, 0.0f);
   }
 }
+
+void ResetFireThunder() {
+  g_fireTicks = 0;
+  for (float& p : g_fireProgress) p = 0.0f;
+  for (auto& path : g_firePaths)
+    for (D3DVECTOR& point : path) point = D3DVECTOR{};
+  g_thunderTimer = 0.0f;
+  g_thunderTicks = 0;
+  g_thunderHitTest = PlayerAttackHits;
+}

@@ -26,3 +26,7 @@ extern ThunderHitTest g_thunderHitTest;
 
 void UpdateFireEffect();
 void UpdateThunderEffect();
+
+// Program start: no fire or thunder running, the thunder testing the
+// player's attack hits.
+void ResetFireThunder();

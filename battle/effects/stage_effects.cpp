@@ -200,3 +200,13 @@ void UpdateFogEffect() {
     ParkEffectRoot(fx, g_playerFrame);
   }
 }
+
+void ResetStageEffects() {
+  g_magicCirclePulse = 1.0f;
+  g_magicCircleFalling = 0;
+  g_waterZoneGlow = 0.3f;
+  g_waterZoneFalling = 0;
+  g_waterZoneScroll = 0.0f;
+  g_fogGlow = 0.3f;
+  g_fogFalling = 0;
+}

@@ -24,3 +24,6 @@ extern int g_waterZoneFalling;
 extern float g_waterZoneScroll;  // the drift of the water texture, 0..1
 extern float g_fogGlow;
 extern int g_fogFalling;
+
+// Program start: the magic circle, water zone and fog at their first glow.
+void ResetStageEffects();

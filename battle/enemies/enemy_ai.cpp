@@ -193,3 +193,7 @@ int SteerEnemyByPlayer2(int slot) {
   Step(enemy, -enemy.speed);
   return 1;
 }
+
+void ResetEnemyAiMemory() {
+  for (int s = 0; s < 3; ++s) g_enemyRethink[s] = g_enemyAction[s] = 0;
+}

@@ -39,6 +39,11 @@ extern int g_enemyRethink[3];
 // Per slot: the AiAction in force until the next decision.
 extern int g_enemyAction[3];
 
+// Program start: the AI's memory of each slot as the program loads it. A new
+// game does not call this: its enemies go on with their slot's last action
+// and rethink flag.
+void ResetEnemyAiMemory();
+
 int ThinkEnemy(int slot);
 int SteerEnemyByPlayer2(int slot);
 

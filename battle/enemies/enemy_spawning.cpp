@@ -138,12 +138,7 @@ void InitEnemySlot(int slot, int kind) {
 }
 
 void ResetEnemySlots() {
-  for (EnemySlot& enemy : g_enemySlots) {
-    enemy.animSet = nullptr;
-    enemy.frame = nullptr;
-    for (IDirect3DRMFrame2*& point : enemy.attackPoints) point = nullptr;
-    enemy.active = 0;
-  }
+  for (EnemySlot& enemy : g_enemySlots) enemy = EnemySlot{};
 }
 
 void ReleaseEnemySlots() {

@@ -22,8 +22,9 @@ void ReleaseEnemyObjects(EnemySlot& enemy);
 // hit-locked: how a fresh spawn and a cleared slot both begin.
 void ResetEnemyActionState(EnemySlot& enemy);
 
-// The enemy slots' objects' start values: none built, no slot active. (The
-// AI memory of the slots is not touched.)
+// Program start: every enemy slot as the program loads it: none built, no
+// slot active, timers and hit-stop at 0. A new game does not call this: its
+// enemies go on with their slot's last timer and hit-stop.
 void ResetEnemySlots();
 // Releases each slot's animation set, frame and attack points.
 void ReleaseEnemySlots();

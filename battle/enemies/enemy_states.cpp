@@ -3,6 +3,8 @@
 // opens the hit windows of its attacks and returns it to standing.
 #include "battle/enemies/enemy_states.h"
 
+#include <limits>
+
 #include "battle/world/characters.h"
 #include "battle/world/hit_tests.h"
 #include "media/sound.h"
@@ -22,8 +24,6 @@ namespace {
 
 // A beaten enemy lies this many ticks before it vanishes.
 constexpr int kDownTicks = 30;
-// Ticks a stagger loops before it may end.
-constexpr int kStaggerTicks = 200;
 // Guard after a long or knocked-down reaction.
 constexpr int kRecoveryGuardTicks = 50;
 
@@ -202,31 +202,43 @@ void GuardAfterReaction(int slot) {
   StartEffect(FX_GUARD_RING + 1 + slot);
 }
 
+// The flight of a knock-down, phase by phase: while the clock is in
+// [from, to) it advances by `step` each tick and the enemy moves up by `rise`
+// and back by `back`. The phases run in order within one tick, so a clock
+// that crosses into the next phase takes that phase's step too.
+struct KnockDownPhase {
+  float from, to, step, rise, back;
+};
+constexpr KnockDownPhase kKnockDownPhases[] = {
+    {std::numeric_limits<float>::lowest(), 22.0f, 0.1f, 0.1f, 0.02f},  // thrown up and back
+    {22.0f, 22.4f, 0.05f, 0.07f, 0.02f},  // the top of the throw: slower, still rising
+    {22.4f, 22.9f, 0.03f, 0.0f, 0.02f},   // hangs at the top
+    {22.9f, 24.0f, 0.0f, -0.05f, 0.01f},  // falls; the clock waits until it lands
+};
+// Once on the ground the clock goes on toward getting up, the body sinking.
+constexpr float kLandedFrom = 22.9f;
+constexpr float kLandedSink = -0.1f;
+// A strong blow throws the enemy this much farther back on every tick.
+constexpr float kStrongHitBack = 0.2f;
+
 // Thrown, lands (the clock waits in the air until the body is on the
 // ground) and gets up.
 void RunKnockDown(int slot) {
   EnemySlot& enemy = g_enemySlots[slot];
   const CharacterRow& row = g_characterRows[1 + slot];
   float& t = enemy.animTime;
-  if (t < 22.0f) {
-    t += 0.1f;
-    Move(enemy, 0.0f, 0.1f, 0.02f);
+  for (const KnockDownPhase& phase : kKnockDownPhases) {
+    if (t >= phase.from && t < phase.to) {
+      t += phase.step;
+      Move(enemy, 0.0f, phase.rise, phase.back);
+    }
   }
-  if (t >= 22.0f && t < 22.4f) {
-    t += 0.05f;
-    Move(enemy, 0.0f, 0.07f, 0.02f);
+  if (row.position.y <= row.groundY && t >= kLandedFrom) {
+    t += kReactionStep;
+    Move(enemy, 0.0f, kLandedSink, 0.0f);
   }
-  if (t >= 22.4f && t < 22.9f) {
-    t += 0.03f;
-    Move(enemy, 0.0f, 0.0f, 0.02f);
-  }
-  if (t >= 22.9f && t < 24.0f) Move(enemy, 0.0f, -0.05f, 0.01f);
-  if (row.position.y <= row.groundY && t >= 22.9f) {
-    t += 0.1f;
-    Move(enemy, 0.0f, -0.1f, 0.0f);
-  }
-  if (enemy.strongHit) Move(enemy, 0.0f, 0.0f, 0.2f);
-  if (t >= 30.0f) {
+  if (enemy.strongHit) Move(enemy, 0.0f, 0.0f, kStrongHitBack);
+  if (t >= kReactionEnd) {
     GuardAfterReaction(slot);
     enemy.knockedDown = 0;
     EndReaction(slot);
@@ -245,8 +257,8 @@ void RunLongReaction(int slot) {
     Move(enemy, 0.0f, 0.0f, 0.02f);
     if (enemy.strongHit) Move(enemy, 0.0f, 0.0f, 0.05f);
   }
-  t += 0.1f;
-  if (t >= 30.0f) {
+  t += kReactionStep;
+  if (t >= kReactionEnd) {
     GuardAfterReaction(slot);
     EndReaction(slot);
   }
@@ -256,12 +268,12 @@ void RunLongReaction(int slot) {
 void RunFlinch(EnemySlot& enemy) {
   if (!enemy.recovering) {
     Move(enemy, 0.0f, 0.0f, 0.03f);
-    enemy.animTime += 0.09f;
-    if (enemy.animTime >= 22.0f) enemy.recovering = 1;
+    enemy.animTime += kFlinchStep;
+    if (enemy.animTime >= kFlinchTop) enemy.recovering = 1;
     return;
   }
-  enemy.animTime -= 0.09f;
-  if (enemy.animTime <= 20.0f) {
+  enemy.animTime -= kFlinchStep;
+  if (enemy.animTime <= kFlinchEnd) {
     ReturnToStand(enemy);
     enemy.recovering = 0;
     enemy.hitLock = 0;
@@ -325,7 +337,7 @@ int UpdateEnemyHurt(int slot) {
 int UpdateEnemyStagger(int slot) {
   EnemySlot& enemy = g_enemySlots[slot];
   enemy.animSet->SetTime(enemy.animTime);
-  enemy.animTime += 0.05f;
+  enemy.animTime += kStaggerStep;
   if (enemy.staggerRestart) {
     enemy.staggerRestart = 0;
     g_enemyStaggerTicks[slot] = 0;
@@ -333,7 +345,7 @@ int UpdateEnemyStagger(int slot) {
   g_enemyStaggerTicks[slot] += 1;
   // Loops 16..18 until the count runs out, then plays on to 19.
   if (g_enemyStaggerTicks[slot] < kStaggerTicks && enemy.animTime >= 18.0f) enemy.animTime = 16.0f;
-  if (enemy.animTime >= 19.0f) ReturnToStand(enemy);
+  if (enemy.animTime >= kStaggerEnd) ReturnToStand(enemy);
   return 1;
 }
 
@@ -363,4 +375,8 @@ int UpdateEnemyAttack3(int slot) {
     default:
       return RunAttack(slot, kAttack3, WINDOW_SWING);
   }
+}
+
+void ResetEnemyStateCounters() {
+  for (int s = 0; s < 3; ++s) g_enemyDownTicks[s] = g_enemyStaggerTicks[s] = 0;
 }

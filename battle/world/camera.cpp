@@ -142,3 +142,8 @@ void UpdateCamera() {
   g_cameraFrame->LookAt(g_lookTarget, g_sceneFrame, D3DRMCONSTRAIN_Z);
   g_minimapFrame->SetOrientation(g_mapFrame, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f);
 }
+
+void ResetCamera() {
+  g_backgroundScroll = 0;
+  g_cameraGroundY = 0.0f;
+}

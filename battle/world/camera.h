@@ -9,4 +9,7 @@ extern int g_backgroundScroll;
 // Ground height under the camera from the last ground test that found ground.
 extern float g_cameraGroundY;
 
+// Program start: the background unscrolled and no camera ground found yet.
+void ResetCamera();
+
 void UpdateCamera();

@@ -42,11 +42,12 @@ inline int TicksToRecover(int slot) {
   const EnemySlot& e = g_enemySlots[slot];
   const float t = e.animTime;
   if (e.state == ENEMY_STAGGER)
-    return std::max(0, 200 - g_enemyStaggerTicks[slot]) + static_cast<int>(std::fmax(0.0f, 19.0f - t) / 0.05f);
+    return std::max(0, kStaggerTicks - g_enemyStaggerTicks[slot]) +
+           static_cast<int>(std::fmax(0.0f, kStaggerEnd - t) / kStaggerStep);
   if (e.state != ENEMY_HURT) return 0;
-  if (e.knockedDown || e.hitReaction) return static_cast<int>(std::fmax(0.0f, 30.0f - t) / 0.1f);
-  if (e.recovering) return static_cast<int>(std::fmax(0.0f, t - 20.0f) / 0.09f);
-  return static_cast<int>((std::fmax(0.0f, 22.0f - t) + 2.0f) / 0.09f);
+  if (e.knockedDown || e.hitReaction) return static_cast<int>(std::fmax(0.0f, kReactionEnd - t) / kReactionStep);
+  if (e.recovering) return static_cast<int>(std::fmax(0.0f, t - kFlinchEnd) / kFlinchStep);
+  return static_cast<int>((std::fmax(0.0f, kFlinchTop - t) + (kFlinchTop - kFlinchEnd)) / kFlinchStep);
 }
 
 // Ticks until the enemy next chooses what to do: its AI keeps a choice for

@@ -413,7 +413,6 @@ TEST(EffectsWholeRun, AFailedBuilderDoesNotStopTheGame) {
     SCOPED_TRACE("material " + std::to_string(nth));
     gamerun::Run run(gamerun::ContentFolder(VDV_BINARY_DIR));
     ASSERT_TRUE(run.ok());
-    gamerun::ResetTitle();
     hooks::FailCall("CreateMaterial", nth);
     int introFrames = 0;
     bool escaped = false;

@@ -44,7 +44,6 @@ class EndingTest : public hud_test::HudFixture {
   }
   void SetUp() override {
     HudFixture::SetUp();
-    g_animFrameCounter = 0;  // numbered from 0 in every run, as in a fresh program
     ASSERT_EQ(CreateEffects(), 1);
     ASSERT_EQ(StartGame(), 1);
     ResetHud();

@@ -14,10 +14,6 @@
 #include <vector>
 
 #include "backend/headless.h"
-#include "battle/battle_scene.h"
-#include "battle/enemies/enemy_ai.h"
-#include "battle/game_start.h"
-#include "media/frame_names.h"
 #include "content.h"
 #include "platform/test_hooks.h"
 #include "platform/test_hooks_core.h"
@@ -26,8 +22,6 @@
 #include "screens/title.h"
 #include "screens/title_intro.h"
 #include "screens/title_menu.h"
-#include "shared/enemies.h"
-#include "shared/input_state.h"
 #include "shared/scene.h"
 
 namespace gamerun {
@@ -185,33 +179,5 @@ class TitleDriver {
   bool watchIntro_;
   bool downHeld_ = false;
 };
-
-// Puts the title back to its program-start state, as a fresh process has it.
-inline void ResetTitle() {
-  g_titleState = TITLE_LOAD;
-  g_introStep = 0;
-  g_menuState = 0;
-  g_menuCursor = 0;
-  g_optionsState = 0;
-  g_optionsCursor = 0;
-  g_sceneIndex = 0;
-}
-
-// Puts back, as a program just loaded has them, the values that WinMain
-// leaves as it finds them and a game reads before it sets them: the title's
-// states (an earlier run may have quit anywhere), the frame-name counter, the
-// input words, and what a new game carries on from the last one on purpose:
-// the enemy slots with their AI's memory (a new enemy goes on with its slot's
-// last timer, action, rethink flag and hit-stop) and the light level the
-// opening fade-in starts from (0.3 after an ending or an Esc in play, where
-// no fade-out came).
-inline void ResetToProgramStart() {
-  ResetTitle();
-  g_animFrameCounter = 0;
-  g_input = InputState{};
-  for (EnemySlot& slot : g_enemySlots) slot = EnemySlot{};
-  for (int s = 0; s < 3; ++s) g_enemyRethink[s] = g_enemyAction[s] = 0;
-  g_lightLevel = 0.0f;
-}
 
 }  // namespace gamerun

@@ -15,6 +15,8 @@
 #include <iterator>
 #include <string>
 
+#include "battle/enemies/enemy_spawning.h"
+#include "battle/game_start.h"
 #include "battle/hud/battle_frame.h"
 #include "battle/hud/hud_counters.h"
 #include "battle/hud/screen_quads.h"
@@ -181,23 +183,19 @@ class HudFixture : public ::testing::Test {
   // For a fixture that wants other files.
   virtual void AdjustContent(contentgen::ContentTree&) {}
 
-  // A one-player game at difficulty 2 outside practice, full HP, nobody on
+  // A one-player game at difficulty 2 outside practice in the first stage,
+  // the player's values as a game starts them but with no book, nobody on
   // the stage, every HUD timer at its program-start value.
   static void ResetHud() {
     g_practiceMode = 0;
     g_twoPlayer = 0;
     g_difficulty = 2;
     g_sceneIndex = SCENE_BATTLE;
+    ResetPlayerValues();
     g_stageIndex = 0;
-    g_stageClear = 0;
-    g_playerMaxHp = 100;
-    g_playerHp = 100;
-    g_playerGuardTicks = 0;
-    g_spellKind = 1;
     g_spellStock = 0;
-    for (EnemySlot& slot : g_enemySlots) slot = EnemySlot{};
-    for (int& item : g_itemSlots) item = 0;
-    g_itemCursor = 0;
+    g_playerGuardTicks = 0;
+    ResetEnemySlots();
     g_hudEnemy = 0;
     g_hudEnemyTimer = 100;
     g_comboHits = g_comboDamage = 0;

@@ -158,7 +158,6 @@ inline unsigned RouteSeed() {
 inline Journey PlayWholeGame(Run& run, uint32_t clockStep, int passLimit, const std::function<void()>& step,
                              const std::function<void()>& tick = {}) {
   Journey j;
-  ResetToProgramStart();  // what an earlier run in this process left
   platform::hooks::SetClockStepPerRead(clockStep);
   int lastHp = 0;
   bool escaped = false;

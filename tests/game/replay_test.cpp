@@ -212,7 +212,6 @@ Outcome Play(uint32_t clockStep, const std::function<bool(gamerun::ScriptedBacke
   gamerun::Run run(Content(), std::move(owned));
   EXPECT_TRUE(run.ok());
   if (!run.ok()) return out;
-  gamerun::ResetToProgramStart();
   hooks::SetClockStepPerRead(clockStep);
   std::remove("se.dat");
   backend->script = [&](gamerun::ScriptedBackend& b, int pass) {

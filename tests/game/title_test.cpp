@@ -2,6 +2,7 @@
 // sounds, with the virtual clock and scripted keys: picture loading, the
 // intro, the menu, the options and the hand-over.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,17 +48,13 @@ using hooks::MessageBoxRecord;
 
 const int kFrameLimit = 2000;
 
-// The title's own state back to its start-of-program values: the screens'
-// steps and cursors as a whole-program run resets them, plus the timers,
-// effects and input the title tests drive directly.
+// The title's own state back to its start-of-program values through the
+// start-up's first step, plus the canvas effects and pictures the title
+// tests drive directly.
 void ResetTitle() {
-  gamerun::ResetTitle();
-  g_titleFrameTime = 0;
-  g_loadingStarted = 0;
-  g_introBlend = 0.0f;
+  ResetScenesAndInput();
   g_waveAmplitude = 0;
   g_wavePhase = 0;
-  g_input = InputState{};
   CancelCrossFade();
   CancelLineFades();
   for (PictureSlot& slot : g_pictureSlots) slot.loaded = 0;
@@ -75,8 +72,11 @@ class TitleTest : public ::testing::Test {
   void SetUp() override {
     hooks::ResetAll();
     home_ = fs::current_path();
+    // The process's own folder: two test processes at once must not remove
+    // each other's pictures.
     dir_ = fs::path(VDV_BINARY_DIR) / "title_test" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+           (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     ResetContent();
   }
 

@@ -58,7 +58,6 @@ class WholeBattle : public ::testing::Test {
   void SetUp() override {
     run_ = std::make_unique<gamerun::Run>(Content());
     ASSERT_TRUE(run_->ok());
-    gamerun::ResetToProgramStart();  // as a fresh program: an earlier test may have played
     hooks::SetClockStepPerRead(kClockStep);
     std::remove("se.dat");
   }

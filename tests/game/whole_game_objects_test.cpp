@@ -15,7 +15,6 @@ namespace hooks = platform::hooks;
 TEST(WholeGameObjects, ReturnsToTheTitleKeepTheSameObjectsAndTheEndReleasesAll) {
   gamerun::Run run(gamerun::ContentFolder(VDV_BINARY_DIR));
   ASSERT_TRUE(run.ok());
-  gamerun::ResetTitle();
   hooks::SetClockStepPerRead(50);
   const long before = hooks::LiveObjectCount();
 

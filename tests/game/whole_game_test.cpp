@@ -20,7 +20,6 @@ const int PUMP_LIMIT = 200000;  // far more idle passes than the intro needs
 TEST(WholeGame, StartupReachesTheTitleIntro) {
   gamerun::Run run(Content());
   ASSERT_TRUE(run.ok());
-  gamerun::ResetTitle();
   int introFrames = 0;
   bool escaped = false;
   run.backend().script = [&](gamerun::ScriptedBackend& b, int pump) {
@@ -56,8 +55,7 @@ TEST(WholeGame, EscEndsTheTitleFromEachScreen) {
     SCOPED_TRACE(c.name);
     gamerun::Run run(Content());
     ASSERT_TRUE(run.ok());
-    gamerun::ResetTitle();
-    gamerun::TitleDriver driver(c.toOptions);
+      gamerun::TitleDriver driver(c.toOptions);
     int framesThere = 0;
     int presentsAtEsc = -1;
     uint32_t frameTimeAtEsc = 0;

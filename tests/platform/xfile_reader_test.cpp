@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -291,7 +292,7 @@ TEST_F(MeshBuilders, FailedLoadLeavesAnEmptyUsableBuilder) {
 TEST_F(MeshBuilders, PlacedMeshWithTextureFoundRegardlessOfCase) {
   // The texture is looked up relative to the working directory.
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(VDV_BINARY_DIR) / "rm_texture_test";
+  const fs::path dir = fs::path(VDV_BINARY_DIR) / ("rm_texture_test_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "Tex");
   platform::bmp::Image img;

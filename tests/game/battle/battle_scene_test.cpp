@@ -306,8 +306,6 @@ TEST(DemoInputs, DemonstrationEndsAtItsTablesEnd) {
 TEST(BattleWholeRun, OnePlayerChoiceReachesTheBattle) {
   gamerun::Run run(gamerun::ContentFolder(VDV_BINARY_DIR));
   ASSERT_TRUE(run.ok());
-  gamerun::ResetTitle();
-  g_animFrameCounter = 0;  // a fresh process's
   hooks::SetKeyHeld('X', true);
   int battlePasses = 0;
   D3DVECTOR at{};
@@ -332,7 +330,6 @@ TEST(BattleWholeRun, OnePlayerChoiceReachesTheBattle) {
   ASSERT_EQ(hooks::MessageBoxes().size(), 1u);
   EXPECT_EQ(hooks::MessageBoxes()[0].text, "正常に終了しました。");
   hooks::SetKeyHeld('X', false);
-  gamerun::ResetTitle();
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ class BattleWorld : public ::testing::Test {
     g_practiceMode = 0;
     g_twoPlayer = 0;
     g_sceneIndex = SCENE_BATTLE;
-    g_animFrameCounter = 0;  // a fresh run's first naming pass
     platform::hooks::ClearMessageBoxes();
     platform::hooks::ClearSoundLog();
   }

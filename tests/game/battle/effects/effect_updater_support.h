@@ -135,23 +135,9 @@ class EffectFixture : public battle_test::DeviceFixture {
 
   // The updaters' own values as at program start.
   static void ResetEffectGlobals() {
-    g_impactRingTimer = 0;
-    g_guardRingAngle = 0;
-    g_hitFlashScale = 0.5f;
-    for (float& f : g_guardRingFade) f = 0;
-    g_chargeAuraAngle = 0;
-    g_chargeAuraShrinking = 0;
-    g_chargeAuraPulse = 1.0f;
-    g_windTimer = 0;
-    g_windAngle = 0;
-    g_healColumnTimer = g_healDropTimer = g_healSplashTimer = 0;
-    g_sparkleTimer = 0;
-    g_sparkleFollowsPlayer = 0;
-    g_fireTicks = 0;
-    for (float& p : g_fireProgress) p = 0;
-    g_thunderTimer = 0;
-    g_thunderTicks = 0;
-    g_thunderHitTest = PlayerAttackHits;
+    ResetCharacterEffects();
+    ResetAuraEffects();
+    ResetFireThunder();
   }
 };
 

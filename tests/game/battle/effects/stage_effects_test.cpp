@@ -19,13 +19,7 @@ class StageEffectsTest : public effect_test::EffectRunFixture {
  protected:
   void SetUp() override {
     EffectRunFixture::SetUp();
-    g_magicCirclePulse = 1.0f;
-    g_magicCircleFalling = 0;
-    g_waterZoneGlow = 0.3f;
-    g_waterZoneFalling = 0;
-    g_waterZoneScroll = 0.0f;
-    g_fogGlow = 0.3f;
-    g_fogFalling = 0;
+    ResetStageEffects();
   }
   static D3DVECTOR PartScale(int index, int k) {
     // The frame's axes in its root: a scaled, unturned part.

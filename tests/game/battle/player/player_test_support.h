@@ -13,6 +13,7 @@
 
 #include "battle/player/attack_input.h"
 #include "battle/player/player_movement.h"
+#include "battle/game_start.h"
 #include "battle/stages/items.h"
 #include "battle/world/characters.h"
 #include "game/battle_startup_support.h"
@@ -27,6 +28,7 @@
 #include "shared/options.h"
 #include "shared/player.h"
 #include "shared/sounds.h"
+#include "shared/stages.h"
 
 namespace player_test {
 
@@ -69,20 +71,13 @@ class PlayerFixture : public battle_test::DeviceFixture {
     g_holdTicksB = 0;
     g_comboWindowLatch = 0;
     g_doubleTapCounter = 100;
-    g_playerState = PLAYER_STAND;
-    g_playerAnimTime = 5.0f;
-    g_playerHp = 100;
-    g_playerMaxHp = 100;
-    g_playerSpeed = 0.02f;
-    g_spellStock = 1;
-    g_spellKind = SPELL_FIRE;
+    ResetPlayerValues();
+    g_stageIndex = 0;  // as the game's first stage change leaves it
     g_playerGuardTicks = 0;
     g_practiceMode = 0;
     g_demoIndex = 0;
     g_fadeState = 0;
     g_attackConnected = 0;
-    for (int& kind : g_itemSlots) kind = ITEM_NONE;
-    g_itemCursor = 0;
     g_characterRows[0] = CharacterRow{};
   }
 
