@@ -22,7 +22,6 @@
 #include "platform/ddraw.h"
 #include "platform/windows.h"
 #include "screens/screen_pictures.h"
-#include "screens/title.h"
 #include "shared/effects.h"
 #include "shared/enemies.h"
 #include "shared/graphics_slots.h"

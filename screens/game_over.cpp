@@ -11,7 +11,6 @@
 #include "media/sound.h"
 #include "platform/windows.h"
 #include "screens/screen_pictures.h"
-#include "screens/title.h"
 #include "shared/graphics_slots.h"
 #include "shared/input_state.h"
 #include "shared/scene.h"

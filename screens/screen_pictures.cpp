@@ -9,6 +9,7 @@
 #include "platform/ddraw.h"
 #include "platform/dsound.h"
 #include "platform/windows.h"
+#include "shared/graphics_slots.h"
 #include "shared/options.h"
 #include "shared/sounds.h"
 
@@ -79,4 +80,11 @@ void StopBattleLoops() {
 
 void ReleaseAllPictures() {
   for (PictureSlot& picture : g_pictureSlots) ReleasePicture(picture);
+}
+
+int BlitCanvasToBackBuffer() {
+  PictureSlot& canvas = g_pictureSlots[PICTURE_CANVAS];
+  if (g_backBuffer && canvas.surface)
+    g_backBuffer->Blt(&canvas.rects[1], canvas.surface, &canvas.rects[4], DDBLT_WAIT, nullptr);
+  return 1;
 }

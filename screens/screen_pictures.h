@@ -18,6 +18,11 @@ int LoadScreenPictures(const char* path);
 // Releases the surfaces and pixel copies of records 0 and 1.
 void ReleaseScreenPictures();
 
+// Ends a 2D frame of any screen: the canvas (record 0, rectangle 4) stretched
+// onto the back buffer (rectangle 1), waiting for the blit; nothing once
+// either is gone. Always 1.
+int BlitCanvasToBackBuffer();
+
 // Unless sound is off, stops the battle's three looping sounds.
 void StopBattleLoops();
 // Unless sound is off, stops sound `soundId`.

@@ -18,8 +18,6 @@
 #include "shared/graphics_slots.h"
 #include "shared/scene.h"
 
-int g_titleState;
-uint32_t g_titleFrameTime;
 int g_loadingStarted;
 
 TitleStateFunction const g_titleStateTable[5] = {
@@ -130,13 +128,6 @@ int FailToReadBmp() {
 }
 
 }  // namespace
-
-int BlitCanvasToBackBuffer() {
-  PictureSlot& canvas = g_pictureSlots[PICTURE_CANVAS];
-  if (g_backBuffer && canvas.surface)
-    g_backBuffer->Blt(&canvas.rects[1], canvas.surface, &canvas.rects[4], DDBLT_WAIT, nullptr);
-  return 1;
-}
 
 int RunTitleScene() {
   while (static_cast<double>(static_cast<uint32_t>(timeGetTime() - g_titleFrameTime)) < kFrameMs) {

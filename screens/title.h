@@ -5,15 +5,8 @@
 
 #include <cstdint>
 
+#include "screens/title_state.h"
 #include "shared/pictures.h"
-
-enum TitleState {
-  TITLE_LOAD = 0,
-  TITLE_INTRO = 1,
-  TITLE_MENU = 2,
-  TITLE_OPTIONS = 3,
-  TITLE_LOADING = 4,
-};
 
 // A title step; 0 ends the program through WM_QUIT.
 typedef int (*TitleStateFunction)();
@@ -21,11 +14,6 @@ typedef int (*TitleStateFunction)();
 // LoadTitlePictures, RunTitleIntro, RunTitleMenu, RunOptionsScreen,
 // RunLoadingToGame, indexed by TitleState.
 extern TitleStateFunction const g_titleStateTable[5];
-extern int g_titleState;  // TitleState
-
-// timeGetTime at the start of the current title frame; also the base of the
-// intro's and the options screen's one-second pauses.
-extern uint32_t g_titleFrameTime;
 
 // 1 once the hand-over to the battle has started the game; a start that
 // failed leaves it 1, for the program then ends.
@@ -49,7 +37,3 @@ int LoadTitlePictures();
 // StartGame fails (everything is then released).
 int RunLoadingToGame();
 
-// Ends a 2D frame: the canvas (record 0, rectangle 4) stretched onto the back
-// buffer (rectangle 1), waiting for the blit; nothing once either is gone.
-// Always 1.
-int BlitCanvasToBackBuffer();

@@ -11,7 +11,8 @@
 #include "media/line_fades.h"
 #include "media/sound.h"
 #include "platform/windows.h"
-#include "screens/title.h"
+#include "screens/screen_pictures.h"
+#include "screens/title_state.h"
 #include "shared/input_state.h"
 #include "shared/pictures.h"
 
