@@ -183,6 +183,42 @@ TEST(Bitmaps, FigureGlyphsKeepToTheMiddleOfTheirCells) {
   }
 }
 
+// The clocks draw the best-time label and the record sign keyed, left of the
+// time's eight cells and in the same rows: label ink in a column where a
+// digit's ink can be gets drawn over and reads as part of the time.
+TEST(Bitmaps, TimeLabelsStayClearOfTheTimeDigits) {
+  const Bitmap fig = Load("Bmp/Battle/figure.bmp");
+  const Bitmap hit = Load("Bmp/Battle/Hit.bmp");
+  const uint16_t figKey = To565(fig.At(0, 0)), hitKey = To565(hit.At(0, 0));
+  int digitInk = 32;  // first inked column of any digit, within its cell
+  for (int d = 0; d < 10; ++d)
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (To565(fig.At(32 * d + x, y)) != figKey) digitInk = std::min(digitInk, x);
+  struct Case {
+    const char* name;
+    Rect source, dest;
+    int firstCell;  // screen x of the leftmost time cell
+  };
+  const Case cases[] = {
+      {"best-time label in the battle", {0, 128, 192, 160}, {400, 416, 592, 448}, 496},
+      {"best-time label in the ending", {0, 128, 192, 160}, {228, 258, 420, 290}, 340},
+      {"record sign in the ending", {0, 160, 192, 192}, {154, 290, 356, 322}, 340},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int sw = c.source.x1 - c.source.x0, dw = c.dest.x1 - c.dest.x0;
+    int inkRight = -1, inked = 0;
+    for (int i = 0; i < dw; ++i) {
+      const int sx = c.source.x0 + (2 * i + 1) * sw / (2 * dw);  // the blit samples pixel centres
+      for (int y = c.source.y0; y < c.source.y1; ++y)
+        if (To565(hit.At(sx, y)) != hitKey) inkRight = c.dest.x0 + i, ++inked;
+    }
+    EXPECT_GT(inked, 300) << "too little to read";
+    EXPECT_LT(inkRight, c.firstCell + digitInk);
+  }
+}
+
 TEST(Bitmaps, ItemIconsAreDistinctAndDrawnOnTheirOwnGround) {
   const Bitmap items = Load("Bmp/Battle/Item.bmp");
   const Rect icons[3] = {{0, 0, 32, 32}, {32, 0, 64, 32}, {0, 32, 32, 64}};

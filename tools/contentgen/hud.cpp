@@ -96,8 +96,13 @@ Image HitLabels() {
   DrawTextInBox(img, "DAMAGE", 0, 32, 128, 64, Rgb{255, 110, 60}, Rgb{100, 20, 0});
   DrawTextInBox(img, "BEST HIT", 0, 64, 128, 96, Rgb{120, 220, 255}, Rgb{0, 40, 100});
   DrawTextInBox(img, "BEST DAMAGE", 0, 96, 192, 128, Rgb{120, 255, 160}, Rgb{0, 80, 30});
-  DrawTextInBox(img, "BEST TIME", 0, 128, 192, 160, Rgb{255, 255, 255}, Rgb{60, 60, 60});
-  DrawTextInBox(img, "NEW RECORD!", 0, 160, 192, 192, Rgb{255, 80, 200}, Rgb{90, 0, 60});
+  // The clocks draw these two over the left of their rectangles, with the
+  // time's digits over the rest: the best-time label keeps to the first 100
+  // columns (the battle's digits start 96 in, their ink 9 further), the record
+  // sign to the first 184 (stretched to 202, beside digits 186 in). Both at
+  // three times the font, about the height of the digits.
+  DrawTextScaled(img, "BEST", 0, 128, 100, 160, 3.0f, Rgb{255, 255, 255}, Rgb{60, 60, 60});
+  DrawTextScaled(img, "RECORD!", 0, 160, 184, 192, 3.0f, Rgb{255, 80, 200}, Rgb{90, 0, 60});
   return img;
 }
 
