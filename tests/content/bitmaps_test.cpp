@@ -319,6 +319,39 @@ TEST(Bitmaps, OptionLabelsFillTheRectanglesTheMenuCuts) {
   EXPECT_LE(tallest - shortest, 2);
 }
 
+// The menu copies each item from its own box to a screen box that starts at
+// a slightly different x: the items read as a column only when their words
+// start at one canvas x, whole inside their boxes.
+TEST(Bitmaps, MenuItemsLineUpOnTheirLeft) {
+  const Bitmap o = Load("Bmp/title/option.bmp");
+  struct Item {
+    const char* name;
+    Rect source;
+    int screenX0;
+  };
+  const Item items[] = {
+      {"one player", {53, 120, 158, 150}, 160},
+      {"two players", {136, 150, 240, 180}, 160},
+      {"practice", {0, 150, 136, 180}, 154},
+      {"options", {158, 120, 240, 150}, 160},
+  };
+  int leftmost = 1000, rightmost = -1;  // of the words' first ink on the canvas
+  for (const Item& it : items) {
+    SCOPED_TRACE(it.name);
+    int left = it.source.x1, right = -1;
+    for (int y = it.source.y0; y < it.source.y1; ++y)
+      for (int x = it.source.x0; x < it.source.x1; ++x)
+        if (o.At(x, y) != 0) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, 0) << "nothing drawn";
+    EXPECT_GT(left, it.source.x0) << "word cut at the box's left";
+    EXPECT_LT(right, it.source.x1 - 1) << "word cut at the box's right";
+    const int screenLeft = it.screenX0 + left - it.source.x0;
+    leftmost = std::min(leftmost, screenLeft), rightmost = std::max(rightmost, screenLeft);
+  }
+  // First letters differ by a blank font column at most ("1" against "P").
+  EXPECT_LE(rightmost - leftmost, 2);
+}
+
 // The options rows are drawn over the first title picture (canvas x 40..280,
 // y 40..190): no title text there, and a dim ground that the labels stand out on.
 TEST(Bitmaps, TheTitlePictureIsQuietWhereTheOptionRowsAre) {
