@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <set>
 
@@ -171,6 +172,8 @@ TEST(Bitmaps, FigureGlyphsKeepToTheMiddleOfTheirCells) {
     EXPECT_GE(left, 8);
     EXPECT_LT(right, 24);
     EXPECT_LE(right - left + 1, 14);
+    // Centred within a pixel, so that every glyph keeps the same gap to both neighbours.
+    EXPECT_LE(std::abs(left + right - 31), 1);
     if (g < 10) {
       // A digit fills its column: as wide as the spacing allows (but for the
       // one, a single upright), two thirds of the cell high, bold.

@@ -39,8 +39,10 @@ Image Forest() {
 // stand two pixels apart. Digits are bold seven-segment figures.
 constexpr int kGlyphLeft = 10, kGlyphTop = 4, kGlyphWidth = 12, kGlyphHeight = 23, kStroke = 3;
 
-// Segments a..g of each digit: top, upper right, lower right, bottom, lower left, upper left, middle.
-constexpr const char* kSegments[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+// Segments a..g of each digit: top, upper right, lower right, bottom, lower left, upper left, middle;
+// the one is a single upright i in the middle of the cell, so that it stands
+// as far from its neighbours as the other digits do.
+constexpr const char* kSegments[10] = {"abcdef", "i", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
 
 void FillSegment(Image& img, int ox, char segment, Rgb top, Rgb bottom) {
   const int w = kGlyphWidth, h = kGlyphHeight, s = kStroke, mid = (h - s) / 2;
@@ -52,6 +54,7 @@ void FillSegment(Image& img, int ox, char segment, Rgb top, Rgb bottom) {
     case 'd': x0 = 0, y0 = h - s, x1 = w, y1 = h; break;
     case 'e': x0 = 0, y0 = mid, x1 = s, y1 = h; break;
     case 'f': x0 = 0, y0 = 0, x1 = s, y1 = mid + s; break;
+    case 'i': x0 = (w - s) / 2, y0 = 0, x1 = x0 + s, y1 = h; break;
     default: x0 = 0, y0 = mid, x1 = w, y1 = mid + s; break;
   }
   for (int y = y0; y < y1; ++y)
