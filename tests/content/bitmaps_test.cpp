@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <set>
 
@@ -171,6 +172,8 @@ TEST(Bitmaps, FigureGlyphsKeepToTheMiddleOfTheirCells) {
     EXPECT_GE(left, 8);
     EXPECT_LT(right, 24);
     EXPECT_LE(right - left + 1, 14);
+    // Centred within a pixel, so that every glyph keeps the same gap to both neighbours.
+    EXPECT_LE(std::abs(left + right - 31), 1);
     if (g < 10) {
       // A digit fills its column: as wide as the spacing allows (but for the
       // one, a single upright), two thirds of the cell high, bold.
@@ -180,6 +183,42 @@ TEST(Bitmaps, FigureGlyphsKeepToTheMiddleOfTheirCells) {
       EXPECT_GE(bottom - top + 1, 22);
       EXPECT_GE(bright, 40) << "strokes too thin to read at a glance";
     }
+  }
+}
+
+// The clocks draw the best-time label and the record sign keyed, left of the
+// time's eight cells and in the same rows: label ink in a column where a
+// digit's ink can be gets drawn over and reads as part of the time.
+TEST(Bitmaps, TimeLabelsStayClearOfTheTimeDigits) {
+  const Bitmap fig = Load("Bmp/Battle/figure.bmp");
+  const Bitmap hit = Load("Bmp/Battle/Hit.bmp");
+  const uint16_t figKey = To565(fig.At(0, 0)), hitKey = To565(hit.At(0, 0));
+  int digitInk = 32;  // first inked column of any digit, within its cell
+  for (int d = 0; d < 10; ++d)
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (To565(fig.At(32 * d + x, y)) != figKey) digitInk = std::min(digitInk, x);
+  struct Case {
+    const char* name;
+    Rect source, dest;
+    int firstCell;  // screen x of the leftmost time cell
+  };
+  const Case cases[] = {
+      {"best-time label in the battle", {0, 128, 192, 160}, {400, 416, 592, 448}, 496},
+      {"best-time label in the ending", {0, 128, 192, 160}, {228, 258, 420, 290}, 340},
+      {"record sign in the ending", {0, 160, 192, 192}, {154, 290, 356, 322}, 340},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int sw = c.source.x1 - c.source.x0, dw = c.dest.x1 - c.dest.x0;
+    int inkRight = -1, inked = 0;
+    for (int i = 0; i < dw; ++i) {
+      const int sx = c.source.x0 + (2 * i + 1) * sw / (2 * dw);  // the blit samples pixel centres
+      for (int y = c.source.y0; y < c.source.y1; ++y)
+        if (To565(hit.At(sx, y)) != hitKey) inkRight = c.dest.x0 + i, ++inked;
+    }
+    EXPECT_GT(inked, 300) << "too little to read";
+    EXPECT_LT(inkRight, c.firstCell + digitInk);
   }
 }
 
@@ -281,6 +320,39 @@ TEST(Bitmaps, OptionLabelsFillTheRectanglesTheMenuCuts) {
   // One legible size for every label, whatever the size of its rectangle.
   EXPECT_GE(shortest, 9);
   EXPECT_LE(tallest - shortest, 2);
+}
+
+// The menu copies each item from its own box to a screen box that starts at
+// a slightly different x: the items read as a column only when their words
+// start at one canvas x, whole inside their boxes.
+TEST(Bitmaps, MenuItemsLineUpOnTheirLeft) {
+  const Bitmap o = Load("Bmp/title/option.bmp");
+  struct Item {
+    const char* name;
+    Rect source;
+    int screenX0;
+  };
+  const Item items[] = {
+      {"one player", {53, 120, 158, 150}, 160},
+      {"two players", {136, 150, 240, 180}, 160},
+      {"practice", {0, 150, 136, 180}, 154},
+      {"options", {158, 120, 240, 150}, 160},
+  };
+  int leftmost = 1000, rightmost = -1;  // of the words' first ink on the canvas
+  for (const Item& it : items) {
+    SCOPED_TRACE(it.name);
+    int left = it.source.x1, right = -1;
+    for (int y = it.source.y0; y < it.source.y1; ++y)
+      for (int x = it.source.x0; x < it.source.x1; ++x)
+        if (o.At(x, y) != 0) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, 0) << "nothing drawn";
+    EXPECT_GT(left, it.source.x0) << "word cut at the box's left";
+    EXPECT_LT(right, it.source.x1 - 1) << "word cut at the box's right";
+    const int screenLeft = it.screenX0 + left - it.source.x0;
+    leftmost = std::min(leftmost, screenLeft), rightmost = std::max(rightmost, screenLeft);
+  }
+  // First letters differ by a blank font column at most ("1" against "P").
+  EXPECT_LE(rightmost - leftmost, 2);
 }
 
 // The options rows are drawn over the first title picture (canvas x 40..280,

@@ -39,8 +39,10 @@ Image Forest() {
 // stand two pixels apart. Digits are bold seven-segment figures.
 constexpr int kGlyphLeft = 10, kGlyphTop = 4, kGlyphWidth = 12, kGlyphHeight = 23, kStroke = 3;
 
-// Segments a..g of each digit: top, upper right, lower right, bottom, lower left, upper left, middle.
-constexpr const char* kSegments[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+// Segments a..g of each digit: top, upper right, lower right, bottom, lower left, upper left, middle;
+// the one is a single upright i in the middle of the cell, so that it stands
+// as far from its neighbours as the other digits do.
+constexpr const char* kSegments[10] = {"abcdef", "i", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
 
 void FillSegment(Image& img, int ox, char segment, Rgb top, Rgb bottom) {
   const int w = kGlyphWidth, h = kGlyphHeight, s = kStroke, mid = (h - s) / 2;
@@ -52,6 +54,7 @@ void FillSegment(Image& img, int ox, char segment, Rgb top, Rgb bottom) {
     case 'd': x0 = 0, y0 = h - s, x1 = w, y1 = h; break;
     case 'e': x0 = 0, y0 = mid, x1 = s, y1 = h; break;
     case 'f': x0 = 0, y0 = 0, x1 = s, y1 = mid + s; break;
+    case 'i': x0 = (w - s) / 2, y0 = 0, x1 = x0 + s, y1 = h; break;
     default: x0 = 0, y0 = mid, x1 = w, y1 = mid + s; break;
   }
   for (int y = y0; y < y1; ++y)
@@ -96,8 +99,13 @@ Image HitLabels() {
   DrawTextInBox(img, "DAMAGE", 0, 32, 128, 64, Rgb{255, 110, 60}, Rgb{100, 20, 0});
   DrawTextInBox(img, "BEST HIT", 0, 64, 128, 96, Rgb{120, 220, 255}, Rgb{0, 40, 100});
   DrawTextInBox(img, "BEST DAMAGE", 0, 96, 192, 128, Rgb{120, 255, 160}, Rgb{0, 80, 30});
-  DrawTextInBox(img, "BEST TIME", 0, 128, 192, 160, Rgb{255, 255, 255}, Rgb{60, 60, 60});
-  DrawTextInBox(img, "NEW RECORD!", 0, 160, 192, 192, Rgb{255, 80, 200}, Rgb{90, 0, 60});
+  // The clocks draw these two over the left of their rectangles, with the
+  // time's digits over the rest: the best-time label keeps to the first 100
+  // columns (the battle's digits start 96 in, their ink 9 further), the record
+  // sign to the first 184 (stretched to 202, beside digits 186 in). Both at
+  // three times the font, about the height of the digits.
+  DrawTextScaled(img, "BEST", 0, 128, 100, 160, 3.0f, Rgb{255, 255, 255}, Rgb{60, 60, 60});
+  DrawTextScaled(img, "RECORD!", 0, 160, 184, 192, 3.0f, Rgb{255, 80, 200}, Rgb{90, 0, 60});
   return img;
 }
 

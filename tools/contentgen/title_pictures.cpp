@@ -1,6 +1,8 @@
 // The pictures of the 2D screens "Bmp/title/*.bmp": title, intro words and
 // their sparkle masks, menu and option labels, loading, game over, ending.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -121,9 +123,27 @@ Image OptionLabels() {
     const char* text;
     Rgb colour;
   };
+  // The menu draws its four items from boxes of different widths to screen
+  // boxes starting at x 160, 160, 154 and 160: each word starts where it
+  // lands at canvas x 166, so the items line up on their left.
+  struct MenuItem {
+    int x0, y0, x1, y1, screenX0;
+    const char* text;
+  };
+  const MenuItem menu[] = {
+      {53, 120, 158, 150, 160, "1 PLAYER"},
+      {136, 150, 240, 180, 160, "2 PLAYERS"},
+      {0, 150, 136, 180, 154, "PRACTICE"},
+      {158, 120, 240, 150, 160, "OPTION"},
+  };
+  constexpr int kMenuTextX = 166;
+  for (const MenuItem& m : menu) {
+    // A box one pixel wider than the text on each side puts it at the box's x0 + 1.
+    const int x0 = m.x0 + kMenuTextX - m.screenX0 - 1;
+    const int x1 = std::min(m.x1, x0 + int(8.0f * kLabelScale * float(std::strlen(m.text))) + 2);
+    Label(m.text, x0, m.y0, x1, m.y1, label);
+  }
   const Box boxes[] = {
-      {53, 120, 158, 150, "1 PLAYER", label},   {136, 150, 240, 180, "2 PLAYERS", label},
-      {0, 150, 136, 180, "PRACTICE", label},    {158, 120, 240, 150, "OPTION", label},
       {0, 0, 160, 30, "DIFFICULTY", label},     {0, 30, 160, 60, "EFFECTS", label},
       {0, 60, 160, 90, "FILTER", label},        {0, 90, 160, 120, "SOUND", label},
       {0, 120, 54, 150, "EXIT", label},
