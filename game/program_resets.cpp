@@ -19,11 +19,15 @@
 #include "battle/effects/effect_table.h"
 #include "battle/enemies/enemy_spawning.h"
 #include "battle/game_start.h"
+#include "battle/hud/hud_counters.h"
 #include "battle/hud/screen_quads.h"
+#include "battle/player/attack_input.h"
+#include "battle/player/player_movement.h"
 #include "battle/stages/items.h"
 #include "battle/stages/stage_meshes.h"
 #include "battle/startup_content.h"
 #include "battle/world/body_physics.h"
+#include "media/canvas_effects.h"
 #include "media/graphics.h"
 #include "media/sound.h"
 #include "platform/windows.h"
@@ -76,6 +80,9 @@ void ResetGameGlobals() {
   ResetFrameNames();
   ResetCharacterRows();
   ResetBattleState();
+  ResetAttackInput();
+  ResetDoubleTap();
+  ResetHudCounters();
   ResetCamera();
   ResetEffectRecords();
   ResetAuraEffects();
@@ -84,6 +91,7 @@ void ResetGameGlobals() {
   ResetExplosion();
   ResetFireThunder();
   ResetStageEffects();
+  ResetWaveDistortion();
   ResetOptions();
 }
 

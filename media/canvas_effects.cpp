@@ -87,6 +87,11 @@ const int32_t SINE_TABLE[360] = {
 int g_waveAmplitude;
 int g_wavePhase;
 
+void ResetWaveDistortion() {
+  g_waveAmplitude = 0;
+  g_wavePhase = 0;
+}
+
 int AddBlendRect(BattleImage* work, BattleImage* overlay, int x, int y, int width, int height) {
   if (!work || !overlay || !work->surface || !overlay->surface || !g_backBuffer) return 1;
   RECT r = {x, y, x + width, y + height};

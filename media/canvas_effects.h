@@ -18,6 +18,9 @@ extern int g_waveAmplitude;
 // Phase of the wave distortion in degrees, 0..356 in steps of 4.
 extern int g_wavePhase;
 
+// The wave as at program start: flat, at phase 0.
+void ResetWaveDistortion();
+
 // Copies the back buffer's rectangle into `work` and adds `overlay` onto it
 // channel by channel (black leaves a pixel, pure white inverts it); always 1.
 int AddBlendRect(BattleImage* work, BattleImage* overlay, int x, int y, int width, int height);

@@ -31,7 +31,11 @@ int SetRenderQuality(D3DRMRENDERQUALITY quality) {
 int CreateSceneFrames() {
   if (g_d3drm == nullptr) return 0;
   if (!SetRenderQuality(SCENE_QUALITY)) return 0;
+  return CreateSceneFrameTree();
+}
 
+int CreateSceneFrameTree() {
+  if (g_d3drm == nullptr) return 0;
   if (g_d3drm->CreateFrame(NULL, &g_sceneFrame) != 0) return 0;
   g_sceneFrame->SetSceneBackground(0xFF000000);
 

@@ -14,6 +14,10 @@ int CreateScene();
 // root, the player frame at the origin facing +z; 1 on success, else 0.
 int CreateSceneFrames();
 
+// The frame step of CreateSceneFrames alone: needs only g_d3drm, so tests
+// without a device build the same tree.
+int CreateSceneFrameTree();
+
 // SetQuality(quality) then blended and sorted transparency on the
 // Retained-Mode device; 1 on success, else 0.
 int SetRenderQuality(D3DRMRENDERQUALITY quality);

@@ -20,6 +20,11 @@ int g_damageCounterZoom;
 int g_damageCounterShown;
 int g_damageCounterHitsShown;
 
+void ResetHudCounters() {
+  g_hitCounterTicks = g_hitCounterZoom = g_hitCounterShown = 0;
+  g_damageCounterTicks = g_damageCounterZoom = g_damageCounterShown = g_damageCounterHitsShown = 0;
+}
+
 namespace {
 
 constexpr int kPopTicks = 40;

@@ -12,6 +12,8 @@ extern int g_damageCounterTicks;
 extern int g_damageCounterZoom;
 extern int g_damageCounterShown;
 extern int g_damageCounterHitsShown;
+// The counters as at start-up: no pop running, nothing drawn yet.
+void ResetHudCounters();
 
 // The combo's damage in up to three digits (capping g_comboDamage at 999), and
 // in practice mode the best damage of the run.

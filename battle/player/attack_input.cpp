@@ -12,6 +12,14 @@
 
 int g_comboWindowLatch;
 
+void ResetAttackInput() {
+  for (int& slot : g_commandQueue) slot = COMMAND_NONE;
+  g_chargeCommand = CHARGE_NONE;
+  g_holdTicksA = 0;
+  g_holdTicksB = 0;
+  g_comboWindowLatch = 0;
+}
+
 namespace {
 
 constexpr int kHoldWrap = 200;     // a counter that reaches this becomes 0

@@ -16,3 +16,7 @@ void ContinueCombo();
 // window time; cleared by the switch at the window. Shared by every state and
 // never reset by a game start or a stage change.
 extern int g_comboWindowLatch;
+
+// The attack input as at program start: an empty command queue, no charge,
+// both hold counters and the combo latch at 0.
+void ResetAttackInput();

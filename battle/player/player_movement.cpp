@@ -149,6 +149,8 @@ void Age(const Blade& blade, int k) {
 
 }  // namespace
 
+void ResetDoubleTap() { g_doubleTapCounter = kDoubleTapIdle; }
+
 void MovePlayerFromInput() {
   PracticeKeys();
   DoubleTap();

@@ -13,6 +13,8 @@ void UpdateSwordAfterimages();
 
 // Ticks since every direction was let go; 100 when idle. Not reset by a game start.
 extern int g_doubleTapCounter;
+// The double tap as at program start: idle.
+void ResetDoubleTap();
 // Age 0..10 of each afterimage copy; kept across games.
 extern int g_rightTrailAges[10];
 extern int g_leftTrailAges[10];

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/program_resets.h"
+#include "game/scene_frames_support.h"
 #include "platform/d3d.h"
 #include "platform/d3drm.h"
 #include "platform/ddraw.h"
@@ -103,8 +104,8 @@ inline std::vector<uint8_t> SolidBmp24(int width, int height, uint8_t r, uint8_t
 }
 
 // A display (DirectDraw at the normal level, 5-6-5) in g_ddraw with Direct3D
-// in g_d3d and Retained Mode in g_d3drm, and the scene frames the builders
-// place effects by: the root, the player frame under it and the camera frame.
+// in g_d3d and Retained Mode in g_d3drm, and the game's scene frames the
+// builders place effects by.
 // Tear-down releases all content first, as the game's release does.
 class DeviceFixture : public ::testing::Test {
  protected:
@@ -116,13 +117,8 @@ class DeviceFixture : public ::testing::Test {
     ASSERT_EQ(DirectDrawCreate(nullptr, &g_ddraw, nullptr), 0);
     ASSERT_EQ(g_ddraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL), 0);
     ASSERT_EQ(g_ddraw->QueryInterface(IID_IDirect3D2, reinterpret_cast<void**>(&g_d3d)), 0);
-    IDirect3DRM* rm = nullptr;
-    ASSERT_EQ(Direct3DRMCreate(&rm), 0);
-    ASSERT_EQ(rm->QueryInterface(IID_IDirect3DRM2, reinterpret_cast<void**>(&g_d3drm)), 0);
-    rm->Release();
-    ASSERT_EQ(g_d3drm->CreateFrame(nullptr, &g_sceneFrame), 0);
-    ASSERT_EQ(g_d3drm->CreateFrame(g_sceneFrame, &g_playerFrame), 0);
-    ASSERT_EQ(g_d3drm->CreateFrame(g_sceneFrame, &g_cameraFrame), 0);
+    ASSERT_TRUE(game_test::CreateRetainedMode());
+    ASSERT_TRUE(game_test::BuildSceneFrames());
     // The player stands away from the origin, so "above the player" and
     // "above the scene's origin" are different places.
     ASSERT_EQ(g_playerFrame->SetPosition(g_sceneFrame, 3.0f, 0.0f, -2.0f), 0);
@@ -131,9 +127,7 @@ class DeviceFixture : public ::testing::Test {
 
   void TearDown() override {
     ReleaseAllContent();
-    Drop(g_cameraFrame);
-    Drop(g_playerFrame);
-    Drop(g_sceneFrame);
+    game_test::ReleaseSceneFrames();
     Drop(g_d3drm);
     Drop(g_d3d);
     Drop(g_ddraw);

@@ -19,6 +19,7 @@
 #include "battle/game_start.h"
 #include "battle/hud/battle_frame.h"
 #include "battle/hud/hud_counters.h"
+#include "battle/player/attack_input.h"
 #include "battle/hud/screen_quads.h"
 #include "battle/startup_content.h"
 #include "content.h"
@@ -200,9 +201,8 @@ class HudFixture : public ::testing::Test {
     g_hudEnemyTimer = 100;
     g_comboHits = g_comboDamage = 0;
     g_bestComboHits = g_bestComboDamage = 0;
-    g_hitCounterTicks = g_hitCounterZoom = g_hitCounterShown = 0;
-    g_damageCounterTicks = g_damageCounterZoom = g_damageCounterShown = g_damageCounterHitsShown = 0;
-    g_holdTicksA = g_holdTicksB = 0;
+    ResetHudCounters();
+    ResetAttackInput();
     g_input = InputState{};
     g_playStartTime = g_playNowTime = 0;
     g_bestTime = 3600000;

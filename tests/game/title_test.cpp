@@ -53,8 +53,7 @@ const int kFrameLimit = 2000;
 // tests drive directly.
 void ResetTitle() {
   ResetScenesAndInput();
-  g_waveAmplitude = 0;
-  g_wavePhase = 0;
+  ResetWaveDistortion();
   CancelCrossFade();
   CancelLineFades();
   for (PictureSlot& slot : g_pictureSlots) slot.loaded = 0;

@@ -109,7 +109,7 @@ TEST_F(EnemySpawningTest, ASlotSpawnedTwiceHoldsOnlyTheSecondEnemy) {
 
   ASSERT_EQ(SpawnEnemy(1, ENEMY_KIND_DEVIL, 10.0f, 0.0f, 14.0f), 1);
   EXPECT_EQ(g_deaths, 6);  // frame, animation set, three attack points, ground copy
-  EXPECT_EQ(enemy_test::ChildCount(g_worldFrame), 2);  // the player and the second devil
+  EXPECT_EQ(enemy_test::ChildCount(g_worldFrame), enemy_test::kSceneFramesInWorld + 1);  // and the second devil
   EXPECT_TRUE(Near(PositionOf(enemy.frame, g_sceneFrame), {10.0f, 0.0f, 14.0f}));
   EXPECT_EQ(enemy.active, 1);
 }
@@ -141,7 +141,7 @@ TEST_F(EnemySpawningTest, AFailedSpawnLeavesAnInactiveSlotThatReleasesCleanly) {
     hooks::ResetFaults();
     // The next spawn releases the half-made enemy and stands alone in the world.
     ASSERT_EQ(SpawnEnemy(2, ENEMY_KIND_DEATH, 9.0f, 0.0f, 9.0f), 1);
-    EXPECT_EQ(enemy_test::ChildCount(g_worldFrame), 2);
+    EXPECT_EQ(enemy_test::ChildCount(g_worldFrame), enemy_test::kSceneFramesInWorld + 1);
     EXPECT_EQ(g_enemySlots[2].kind, ENEMY_KIND_DEATH);
   }
   // The last one half-made, for the shut-down's release.

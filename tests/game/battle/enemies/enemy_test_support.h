@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "battle/enemies/enemy_ai.h"
+#include "battle/player/attack_input.h"
 #include "battle/enemies/enemy_spawning.h"
 #include "battle/enemies/enemy_states.h"
 #include "battle/world/characters.h"
 #include "game/game_run.h"
 #include "game/program_resets.h"
+#include "game/scene_frames_support.h"
 #include "game/sound_buffer_support.h"
 #include "platform/d3drm.h"
 #include "platform/dsound.h"
@@ -56,6 +58,9 @@ inline D3DVECTOR DirectionOf(IDirect3DRMFrame* frame, IDirect3DRMFrame* referenc
   return dir;
 }
 
+// The scene's own children of the world: the player, the map and the look target.
+constexpr int kSceneFramesInWorld = 3;
+
 inline int ChildCount(IDirect3DRMFrame* frame) {
   IDirect3DRMFrameArray* children = nullptr;
   if (frame->GetChildren(&children) != 0 || !children) return -1;
@@ -75,14 +80,8 @@ class EnemyFixture : public ::testing::Test {
     platform::hooks::ResetAll();
     ClearGlobals();
 
-    IDirect3DRM* rm = nullptr;
-    ASSERT_EQ(Direct3DRMCreate(&rm), 0);
-    ASSERT_EQ(rm->QueryInterface(IID_IDirect3DRM2, reinterpret_cast<void**>(&g_d3drm)), 0);
-    rm->Release();
-    ASSERT_EQ(g_d3drm->CreateFrame(nullptr, &g_sceneFrame), 0);
-    ASSERT_EQ(g_d3drm->CreateFrame(g_sceneFrame, &g_worldFrame), 0);
-    ASSERT_EQ(g_d3drm->CreateFrame(g_sceneFrame, &g_cameraRig), 0);
-    ASSERT_EQ(g_d3drm->CreateFrame(g_worldFrame, &g_playerFrame), 0);
+    ASSERT_TRUE(game_test::CreateRetainedMode());
+    ASSERT_TRUE(game_test::BuildSceneFrames());
     ASSERT_EQ(g_d3drm->CreateFrame(g_playerFrame, &g_playerModelFrame), 0);
     ASSERT_EQ(g_playerFrame->SetPosition(g_sceneFrame, 8.0f, 0.0f, 8.0f), 0);
 
@@ -97,10 +96,7 @@ class EnemyFixture : public ::testing::Test {
 
   void TearDown() override {
     ReleaseAllContent();  // sounds, enemy slots, ground copies, treasures, the player model
-    Drop(g_cameraRig);
-    Drop(g_playerFrame);
-    Drop(g_worldFrame);
-    Drop(g_sceneFrame);
+    game_test::ReleaseSceneFrames();
     Drop(g_d3drm);
     ClearGlobals();
     platform::hooks::ResetAll();
@@ -128,7 +124,7 @@ class EnemyFixture : public ::testing::Test {
     g_twoPlayer = 0;
     g_p2EnemySlot = 0;
     g_practiceMode = 0;
-    g_holdTicksA = g_holdTicksB = 0;
+    ResetAttackInput();
     g_soundOff = 0;
   }
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/player/attack_input.h"
 #include "battle/player/attack_state.h"
+#include "game/scene_frames_support.h"
 #include "media/sound.h"
 #include "platform/d3drm.h"
 #include "platform/dsound.h"
@@ -72,14 +74,11 @@ class AttackStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::hooks::ResetAll();
-    IDirect3DRM* rm = nullptr;
-    ASSERT_EQ(Direct3DRMCreate(&rm), 0);
-    rm_ = rm;
-    ASSERT_EQ(rm_->CreateFrame(nullptr, &g_sceneFrame), 0);
-    ASSERT_EQ(rm_->CreateFrame(g_sceneFrame, &g_playerFrame), 0);
-    ASSERT_EQ(rm_->CreateFrame(g_playerFrame, &g_playerModelFrame), 0);
-    ASSERT_EQ(rm_->CreateFrame(g_playerModelFrame, &g_rightSwordTip), 0);
-    ASSERT_EQ(rm_->CreateFrame(g_playerModelFrame, &g_leftSwordTip), 0);
+    ASSERT_TRUE(game_test::CreateRetainedMode());
+    ASSERT_TRUE(game_test::BuildSceneFrames());
+    ASSERT_EQ(g_d3drm->CreateFrame(g_playerFrame, &g_playerModelFrame), 0);
+    ASSERT_EQ(g_d3drm->CreateFrame(g_playerModelFrame, &g_rightSwordTip), 0);
+    ASSERT_EQ(g_d3drm->CreateFrame(g_playerModelFrame, &g_leftSwordTip), 0);
     g_playerAnimSet = &animSet_;
 
     g_soundOff = 0;
@@ -94,8 +93,7 @@ class AttackStateTest : public ::testing::Test {
     }
 
     for (EffectRecord& record : g_effects) record.state = FX_STATE_IDLE;
-    for (int& slot : g_commandQueue) slot = COMMAND_NONE;
-    g_chargeCommand = CHARGE_NONE;
+    ResetAttackInput();
     g_playerAttack = 10;
     g_playerSpeed = 0.1f;
     g_spellKind = SPELL_FIRE;
@@ -110,9 +108,8 @@ class AttackStateTest : public ::testing::Test {
     Drop(g_leftSwordTip);
     Drop(g_rightSwordTip);
     Drop(g_playerModelFrame);
-    Drop(g_playerFrame);
-    Drop(g_sceneFrame);
-    Drop(rm_);
+    game_test::ReleaseSceneFrames();
+    Drop(g_d3drm);
     platform::hooks::ResetAll();
   }
 
@@ -225,7 +222,6 @@ class AttackStateTest : public ::testing::Test {
     }
   }
 
-  IDirect3DRM* rm_ = nullptr;
   RecordingAnimationSet animSet_;
 };
 

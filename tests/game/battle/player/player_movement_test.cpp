@@ -146,7 +146,7 @@ TEST_F(MovementTest, DoubleTapStartsRun) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    g_doubleTapCounter = 100;
+    ResetDoubleTap();
     g_playerState = c.state;
     g_playerAnimTime = 2.0f;
     Hold(INPUT_UP);

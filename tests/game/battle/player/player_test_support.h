@@ -44,8 +44,6 @@ class PlayerFixture : public battle_test::DeviceFixture {
     ASSERT_FALSE(content.empty());
     ASSERT_EQ(chdir(content.c_str()), 0);
 
-    ASSERT_EQ(g_d3drm->CreateFrame(g_sceneFrame, &g_worldFrame), 0);
-    ASSERT_EQ(g_d3drm->CreateFrame(g_sceneFrame, &g_cameraRig), 0);
     ASSERT_EQ(g_d3drm->CreateFrame(g_playerFrame, &g_playerModelFrame), 0);
     ASSERT_EQ(g_d3drm->CreateAnimationSet(&g_playerAnimSet), 0);
     ASSERT_EQ(g_playerAnimSet->Load(const_cast<char*>("X/Tavo.x"), nullptr, D3DRMLOAD_FROMFILE, nullptr, nullptr,
@@ -65,12 +63,8 @@ class PlayerFixture : public battle_test::DeviceFixture {
     hooks::ClearSoundLog();
 
     g_input = InputState{};
-    for (int& slot : g_commandQueue) slot = COMMAND_NONE;
-    g_chargeCommand = CHARGE_NONE;
-    g_holdTicksA = 0;
-    g_holdTicksB = 0;
-    g_comboWindowLatch = 0;
-    g_doubleTapCounter = 100;
+    ResetAttackInput();
+    ResetDoubleTap();
     ResetPlayerValues();
     g_stageIndex = 0;  // as the game's first stage change leaves it
     g_playerGuardTicks = 0;
@@ -82,9 +76,6 @@ class PlayerFixture : public battle_test::DeviceFixture {
   }
 
   void TearDown() override {
-    ReleaseAllContent();
-    Drop(g_cameraRig);
-    Drop(g_worldFrame);
     if (chdir(oldCwd_.c_str()) != 0) ADD_FAILURE() << "chdir back";
     DeviceFixture::TearDown();
   }

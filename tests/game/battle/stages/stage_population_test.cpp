@@ -133,8 +133,9 @@ TEST_F(StagePopulationTest, EveryStagePlacesItsEnemiesExtrasAndTreasuresAtEachDi
         EXPECT_EQ(enemy.kind, expected[slot]->kind);
         EXPECT_TRUE(Near(PositionOf(enemy.frame, g_sceneFrame), {expected[slot]->x, expected[slot]->y, expected[slot]->z}));
       }
-      // The player, the enemies and the treasures.
-      EXPECT_EQ(enemy_test::ChildCount(g_worldFrame), 1 + standing + static_cast<int>(stage.treasures.size()));
+      // The scene's own frames, the enemies and the treasures.
+      EXPECT_EQ(enemy_test::ChildCount(g_worldFrame),
+                enemy_test::kSceneFramesInWorld + standing + static_cast<int>(stage.treasures.size()));
 
       std::vector<int> looping;
       const std::vector<int> stopped = StoppedSounds();

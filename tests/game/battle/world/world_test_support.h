@@ -12,6 +12,7 @@
 
 #include "battle/world/characters.h"
 #include "game/battle_startup_support.h"
+#include "game/scene_frames_support.h"
 #include "platform/d3drm.h"
 #include "platform/test_hooks.h"
 #include "shared/enemies.h"
@@ -65,31 +66,21 @@ inline std::string GroundText(const std::vector<GroundQuad>& quads) {
          "Material { 1.0;0.0;0.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n}\n}\n";
 }
 
-// Retained Mode and the scene frames of the battle: the root; the world, the
-// camera rig under it; the player, its model, the two sword tips, a spell's
-// point, the look target, the map and three enemy frames under the world; the
-// camera under the rig and the minimap under the camera. The working directory
-// is a fresh folder for the ground files.
+// Retained Mode and the game's scene frames, with the player's model and its
+// two sword tips, a spell's point and three enemy frames under the world, and
+// the minimap under the camera. The working directory is a fresh folder for
+// the ground files.
 class WorldFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::hooks::ResetAll();
-    IDirect3DRM* rm = nullptr;
-    ASSERT_EQ(Direct3DRMCreate(&rm), 0);
-    ASSERT_EQ(rm->QueryInterface(IID_IDirect3DRM2, reinterpret_cast<void**>(&g_d3drm)), 0);
-    rm->Release();
-    ASSERT_EQ(g_d3drm->CreateFrame(nullptr, &g_sceneFrame), 0);
-    ASSERT_EQ(g_d3drm->CreateFrame(g_sceneFrame, &g_worldFrame), 0);
-    ASSERT_EQ(g_d3drm->CreateFrame(g_sceneFrame, &g_cameraRig), 0);
-    ASSERT_EQ(g_d3drm->CreateFrame(g_cameraRig, &g_cameraFrame), 0);
+    ASSERT_TRUE(game_test::CreateRetainedMode());
+    ASSERT_TRUE(game_test::BuildSceneFrames());
     ASSERT_EQ(g_d3drm->CreateFrame(g_cameraFrame, &g_minimapFrame), 0);
-    ASSERT_EQ(g_d3drm->CreateFrame(g_worldFrame, &g_playerFrame), 0);
     ASSERT_EQ(g_d3drm->CreateFrame(g_playerFrame, &g_playerModelFrame), 0);
     ASSERT_EQ(g_d3drm->CreateFrame(g_playerModelFrame, &g_leftSwordTip), 0);
     ASSERT_EQ(g_d3drm->CreateFrame(g_playerModelFrame, &g_rightSwordTip), 0);
     ASSERT_EQ(g_d3drm->CreateFrame(g_worldFrame, &spellPoint_), 0);
-    ASSERT_EQ(g_d3drm->CreateFrame(g_worldFrame, &g_lookTarget), 0);
-    ASSERT_EQ(g_d3drm->CreateFrame(g_worldFrame, &g_mapFrame), 0);
     for (int s = 0; s < 3; ++s) {
       g_enemySlots[s] = EnemySlot{};
       ASSERT_EQ(g_d3drm->CreateFrame(g_worldFrame, &g_enemySlots[s].frame), 0);
@@ -106,10 +97,10 @@ class WorldFixture : public ::testing::Test {
       Drop(slot.frame);
       slot = EnemySlot{};
     }
-    IDirect3DRMFrame** frames[] = {&g_minimapFrame, &g_cameraFrame, &g_cameraRig, &g_leftSwordTip,
-                                   &g_rightSwordTip, &g_playerModelFrame, &g_playerFrame, &spellPoint_,
-                                   &g_lookTarget, &g_mapFrame, &g_worldFrame, &g_sceneFrame};
+    IDirect3DRMFrame** frames[] = {&g_minimapFrame, &g_leftSwordTip, &g_rightSwordTip, &g_playerModelFrame,
+                                   &spellPoint_};
     for (IDirect3DRMFrame** frame : frames) Drop(*frame);
+    game_test::ReleaseSceneFrames();
     Drop(g_d3drm);
     platform::hooks::ResetAll();
   }
