@@ -74,4 +74,10 @@ int PollInput() {
   return 1;
 }
 
-void ResetInput() { g_input = InputState{}; }
+void ResetInput() {
+  g_input = InputState{};
+  // No joystick until the start-up's probe finds one; a record left from an
+  // earlier probe would keep its last reading in every poll.
+  g_joyInfo = JOYINFOEX{};
+  g_joystickPresent = 0;
+}

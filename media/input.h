@@ -22,5 +22,6 @@ int ProbeJoystick();
 // always 1.
 int PollInput();
 
-// Program start: both players' words, current and previous, empty.
+// Program start: both players' words, current and previous, empty, and no
+// joystick until the start-up probes for one.
 void ResetInput();
