@@ -2,12 +2,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "com_object.h"
 #include "d3d_internal.h"
 #include "raster/raster.h"
+
+struct IDirect3DRMViewport;
 
 namespace platform {
 namespace d3d {
@@ -120,6 +123,11 @@ class DeviceImpl final : public ComObject<IDirect3DDevice2> {
 };
 
 DeviceImpl* AsDevice(IDirect3DDevice2* device);
+
+// The room a Retained-Mode viewport keeps from render to render for its
+// batches, its transparent faces and its walk of the frames, as large as the
+// most any render has needed; 0 for no viewport.
+size_t ViewportScratchBytes(IDirect3DRMViewport* viewport);
 
 // Hands the Retained-Mode scene graph its device and viewport factories.
 void InstallRetainedModeFactories();

@@ -138,6 +138,10 @@ class RmViewport final : public rm::Object<IDirect3DRMViewport> {
   D3DVALUE GetField() override { return field_; }
   // Every frame is drawn whole; any rectangle is accepted.
   HRESULT ForceUpdate(DWORD, DWORD, DWORD, DWORD) override { return D3DRM_OK; }
+  size_t ScratchBytes() const {
+    return vertices_.capacity() * sizeof(MeshVertex) + indices_.capacity() * sizeof(uint32_t) +
+           transparent_.capacity() * sizeof(Transparent) + frames_.capacity() * sizeof(rm::FrameVisit);
+  }
   HRESULT GetDirect3DViewport(IDirect3DViewport** viewport) override {
     if (!viewport) return D3DRMERR_BADVALUE;
     im_->AddRef();
@@ -355,6 +359,11 @@ HRESULT RmViewport::Render(IDirect3DRMFrame* scene) {
 }
 
 }  // namespace
+
+size_t ViewportScratchBytes(IDirect3DRMViewport* viewport) {
+  const auto* v = dynamic_cast<const RmViewport*>(viewport);
+  return v ? v->ScratchBytes() : 0;
+}
 
 void InstallRetainedModeFactories() {
   rm::SetDeviceFromD3DFactory([](IDirect3D2*, IDirect3DDevice2* device, IDirect3DRMDevice2** out) -> HRESULT {

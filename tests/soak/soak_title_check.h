@@ -71,11 +71,14 @@ constexpr size_t kTitleHeapSlackBytes = 1024;
 constexpr size_t kMostContentsHeld = 4096;  // room kept for the references, so that they grow no heap
 
 // The device keeps its vertex scratch as large as the largest mesh it has
-// drawn, so the first draw of a larger stage map than any before grows the
-// heap once for the run; that part is not what the title holds.
+// drawn, and the battle's viewport its batches and transparent faces as large
+// as its busiest render (more see-through faces in view at once than ever
+// before); each grows the heap once for the run the first time it is
+// outdone. That room is not what the title holds.
 inline size_t RendererScratchBytes() {
   platform::d3d::DeviceImpl* device = g_d3dDevice ? platform::d3d::AsDevice(g_d3dDevice) : nullptr;
-  return device ? device->Scratch().capacity() * sizeof(platform::raster::Vertex) : 0;
+  const size_t deviceScratch = device ? device->Scratch().capacity() * sizeof(platform::raster::Vertex) : 0;
+  return deviceScratch + platform::d3d::ViewportScratchBytes(g_viewport);
 }
 
 class TitleCheck {
