@@ -48,8 +48,12 @@ start() {
   local id
   id=$(DISPLAY="$display" xdotool search --name "Vuro Dava Vazu!" | head -1)
   [ -n "$id" ] && DISPLAY="$display" xdotool mousemove --window "$id" 20 20 >/dev/null 2>&1
-  key x
-  sleep 3
+  # The intro takes a key only once its logo has faded in, and the menu
+  # ignores left: pressed twice, it reaches the menu on a slow start too.
+  key Left
+  sleep 4
+  key Left
+  sleep 2
 }
 
 for size in 1280x1024 800x600 640x480; do
